@@ -1,0 +1,110 @@
+#include "calc/CalculateCommand.h"
+
+#include "calc/DecimalSeparator.h"
+#include "calc/ExtMath.h"
+#include "calc/Lines.h"
+#include "calc/TextRoutines.h"
+#include "output/IfTable.h"
+#include "search/LcdRun.h"
+#include "search/LedRun.h"
+
+#include <string>
+
+namespace kelvara {
+
+namespace {
+
+constexpr std::string_view kXtalEmpty = "Xtal frequency cant be empty!";
+constexpr std::string_view kDivideEmpty = "Predivision factor cant be empty!";
+constexpr std::string_view kDivideInvalid = "Predivision factor must be valid number!";
+constexpr std::string_view kXtalRange =
+    "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+constexpr std::string_view kNoProject = "Select a project / timing formula, please.";
+
+std::string implausibleRatioMessage(std::string_view xtalText)
+{
+    std::string text = "Do you really have ";
+    text += xtalText;
+    text += " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+    return text;
+}
+
+// Resets the running flag on every way out of a press.
+class RunningFlag {
+  public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+} // namespace
+
+double correctionRatio(double expected, double observed)
+{
+    if (observed == 0.0)
+        return 1.0;
+    return storeAsDouble(static_cast<long double>(expected) / static_cast<long double>(observed));
+}
+
+void CalculateCommand::btnCalculateClick(CalcWindow& window)
+{
+    if (running_)
+        return;
+    RunningFlag running(running_);
+    press(window);
+}
+
+void CalculateCommand::press(CalcWindow& window)
+{
+    const WaitCursor waitCursor(window);
+    for (const auto field :
+         {ResultField::T1, ResultField::T2, ResultField::T3, ResultField::T4, ResultField::Z})
+        window.setResultText(field, "");
+    window.processPendingEvents();
+
+    inputs_ = CalcInputs{};
+    const std::string xtalText = window.fieldText(InputField::Xtal);
+    if (xtalText.empty())
+        return window.showInformation(kXtalEmpty);
+    const std::string divideText = window.fieldText(InputField::Divide);
+    if (divideText.empty())
+        return window.showInformation(kDivideEmpty);
+    if (!isValidNumber(divideText, currentDecimalSeparator()))
+        return window.showInformation(kDivideInvalid);
+
+    inputs_.predivider = StrToInt(divideText);
+    inputs_.xtalMhz = parseNumber(xtalText);
+    inputs_.ifMhz = parseNumber(window.fieldText(InputField::IF));
+    if (inputs_.xtalMhz < 0.5 || inputs_.xtalMhz > 20.0)
+        return window.showInformation(kXtalRange);
+
+    inputs_.expectedVhf = parseNumber(window.fieldText(InputField::Expected));
+    inputs_.observedVhf = parseNumber(window.fieldText(InputField::Observed));
+    inputs_.expectedUhf = parseNumber(window.fieldText(InputField::ExpectedU));
+    inputs_.observedUhf = parseNumber(window.fieldText(InputField::ObservedU));
+    inputs_.ratioVhf = correctionRatio(inputs_.expectedVhf, inputs_.observedVhf);
+    inputs_.ratioUhf = correctionRatio(inputs_.expectedUhf, inputs_.observedUhf);
+
+    // Without a project there is no formula to search with and no file to write.
+    inputs_.project = projectAt(window.selectedProject());
+    if (!inputs_.project)
+        return window.showInformation(kNoProject);
+    const ProjectKind project = *inputs_.project;
+    formula_ = formulaFor(project, inputs_.predivider);
+
+    writeIfTable(project, inputs_.ifMhz);
+
+    if (inputs_.ratioVhf < 0.5 || inputs_.ratioVhf > 2.0)
+        return window.showInformation(implausibleRatioMessage(xtalText));
+
+    if (isLcdFamily(project))
+        runLcdSolution(project, formula_, inputs_, window);
+    else
+        runLedSolution(project, formula_, inputs_, window);
+}
+
+} // namespace kelvara

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "calc/CalcInputs.h"
+#include "calc/CalcWindow.h"
+#include "calc/Projects.h"
+
+namespace kelvara {
+
+// Expected over observed, in extended precision and stored as a double; 1.0 when
+// the observed reading is exactly 0. Raises "Floating point overflow" when the
+// quotient does not fit a double.
+double correctionRatio(double expected, double observed);
+
+// The Calculate command of the main window. It owns the inputs of a press and the
+// timing formula in use, which keeps its values from one press to the next.
+class CalculateCommand {
+  public:
+    // One press of Calculate. Input problems end it with their information box;
+    // errors end it by propagating to the caller, which shows the error box. The
+    // wait cursor is set back on every way out. A press that arrives while a
+    // press runs (from within its event processing) is dropped.
+    void btnCalculateClick(CalcWindow& window);
+
+    bool isRunning() const { return running_; }
+    const CalcInputs& inputs() const { return inputs_; }
+    const TimingFormula& formula() const { return formula_; }
+
+  private:
+    void press(CalcWindow& window);
+
+    CalcInputs inputs_;
+    TimingFormula formula_;
+    bool running_ = false;
+};
+
+} // namespace kelvara

@@ -1,0 +1,49 @@
+#include "calc/DecimalSeparator.h"
+
+#include "calc/TextRoutines.h"
+
+#include <atomic>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <string_view>
+
+namespace kelvara {
+
+namespace {
+std::atomic<char32_t> g_separator{U'.'};
+} // namespace
+
+char32_t readUserDecimalSeparator()
+{
+    locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (userLocale == static_cast<locale_t>(nullptr))
+        return U'.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, userLocale);
+    char32_t separator = U'.';
+    if (radix != nullptr && *radix != '\0') {
+        const std::string_view text(radix, std::strlen(radix));
+        std::size_t pos = 0;
+        separator = nextCharacter(text, pos);
+    }
+    freelocale(userLocale);
+    return separator;
+}
+
+void refreshDecimalSeparator()
+{
+    g_separator = readUserDecimalSeparator();
+}
+
+char32_t currentDecimalSeparator()
+{
+    return g_separator;
+}
+
+void setCurrentDecimalSeparator(char32_t separator)
+{
+    g_separator = separator;
+}
+
+} // namespace kelvara

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelvara {
+
+// The one error type of the program. Its message is the user's exact text; the
+// window shows it in the error box (see errorBoxText) once the event's handling
+// has ended.
+class KelvaraError : public std::runtime_error {
+  public:
+    explicit KelvaraError(const std::string& message) : std::runtime_error(message) {}
+};
+
+namespace msg {
+inline constexpr std::string_view kRangeCheck = "Range check error";
+inline constexpr std::string_view kIntegerOverflow = "Integer overflow";
+inline constexpr std::string_view kInvalidFloatOp = "Invalid floating point operation";
+inline constexpr std::string_view kFloatDivByZero = "Floating point division by zero";
+inline constexpr std::string_view kFloatOverflow = "Floating point overflow";
+} // namespace msg
+
+[[noreturn]] void raise(std::string_view message);
+[[noreturn]] void raiseRangeCheck();
+[[noreturn]] void raiseIntegerOverflow();
+[[noreturn]] void raiseInvalidFloatOp();
+[[noreturn]] void raiseFloatOverflow();
+
+// "'<text>' is not a valid integer value", the text exactly as given.
+std::string conversionErrorMessage(std::string_view text);
+
+// The message of a failed file operation, from the errno value it set.
+std::string fileErrorMessage(int errnoValue);
+[[noreturn]] void raiseFileError(int errnoValue);
+
+// The text of the error box: the message, with "." appended when its last
+// character's code is above that of ".".
+std::string errorBoxText(std::string_view message);
+
+} // namespace kelvara

@@ -1,0 +1,118 @@
+#include "output/IfTable.h"
+
+#include "calc/Errors.h"
+#include "calc/ExtMath.h"
+#include "output/IncludeFileWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kelvara {
+
+namespace {
+
+constexpr std::string_view kDigitTable = "0123456789ABCDEF";
+constexpr std::string_view kRetlwPrefix = "           retlw      0";
+
+double tableIf(std::optional<ProjectKind> project, double ifMhz)
+{
+    if (project && isAtv(*project))
+        return storeAsDouble(static_cast<long double>(ifMhz) / 100.0L);
+    return ifMhz;
+}
+
+std::string decimal(std::uint64_t value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::uint64_t powerOfTenInt(int n)
+{
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// The value in millionths, rounded as the IF line rounds it: the decimal
+// expansion is taken to 17 decimals below 16, to 18 or 19 significant digits
+// above, and the sixth decimal goes up when the first dropped digit is 5 or more.
+std::uint64_t millionths(long double value)
+{
+    if (value <= 0.0L)
+        return 0;
+    const int binaryExponent = std::ilogb(value);
+    const int decimalExponent =
+        binaryExponent > 0 ? static_cast<int>(std::floor(binaryExponent * 0.30102999566398119521)) : 0;
+    const int decimals = 17 - decimalExponent;
+    if (decimals < 7) // far beyond any IF: no digit past the sixth decimal is kept
+        return static_cast<std::uint64_t>(roundToInt64(value * 1000000.0L));
+    const auto expansion = static_cast<std::uint64_t>(roundToInt64(value * powerOfTen(decimals)));
+    const std::uint64_t unit = powerOfTenInt(decimals - 6);
+    const std::uint64_t kept = expansion / unit;
+    const std::uint64_t firstDropped = expansion % unit / (unit / 10);
+    return kept + (firstDropped >= 5 ? 1 : 0);
+}
+
+} // namespace
+
+std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz)
+{
+    const std::int64_t value = roundToInt64(static_cast<long double>(tableIf(project, ifMhz)) * 100000.0L);
+    if (value < 0 || value > std::numeric_limits<std::uint32_t>::max())
+        raiseRangeCheck();
+    return static_cast<std::uint32_t>(value);
+}
+
+std::string fixedPointText(long double value)
+{
+    const std::uint64_t total = millionths(value);
+    std::string fraction = decimal(total % 1000000);
+    fraction.insert(0, 6 - fraction.size(), '0');
+    std::string text = decimal(total / 1000000) + "." + fraction;
+    if (text.size() < 9)
+        text.insert(0, 9 - text.size(), ' ');
+    return text;
+}
+
+std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz)
+{
+    const double table = tableIf(project, ifMhz);
+    std::uint32_t v = ifTableValue(project, ifMhz);
+
+    std::string digits(32, ' '); // position n is digits[n - 1], least significant first
+    std::size_t position = 0;
+    do {
+        digits[position++] = kDigitTable[v % 16];
+        v /= 16;
+    } while (v != 0);
+    const auto digitAt = [&digits](int n) {
+        const char c = digits[static_cast<std::size_t>(n - 1)];
+        return c == ' ' ? '0' : c;
+    };
+
+    const long double shown = project && isAtv(*project) ? static_cast<long double>(table) * 100.0L
+                                                         : static_cast<long double>(table);
+    std::array<std::string, 4> lines;
+    lines[0] = "; IF: " + fixedPointText(shown);
+    for (int line = 1; line <= 3; ++line) {
+        const int high = 8 - 2 * line; // 6, 4, 2
+        lines[static_cast<std::size_t>(line)] =
+            std::string(kRetlwPrefix) + digitAt(high) + digitAt(high - 1) + "h";
+    }
+    return lines;
+}
+
+void writeIfTable(std::optional<ProjectKind> project, double ifMhz)
+{
+    const auto lines = ifTableLines(project, ifMhz);
+    IncludeFileWriter file(kIfTableFile);
+    for (const auto& line : lines)
+        file.writeLine(line);
+    file.close();
+}
+
+} // namespace kelvara

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "calc/Projects.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelvara {
+
+// The IF as the table holds it: ifMhz (divided by 100 for the ATV projects)
+// times 100,000, rounded half to even. Raises "Range check error" outside
+// 0..4294967295 and "Invalid floating point operation" beyond 64 bits.
+std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz);
+
+// A non-negative value as fixed-point text with six decimals, padded on the
+// left with blanks to 9 characters; the point is always ".".
+std::string fixedPointText(long double value);
+
+// The four lines of "iftable.inc", without their line ends. Raises what
+// ifTableValue raises.
+std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz);
+
+// Writes "iftable.inc" for the press; nothing is touched when the IF does not fit.
+void writeIfTable(std::optional<ProjectKind> project, double ifMhz);
+
+inline constexpr const char* kIfTableFile = "iftable.inc";
+
+} // namespace kelvara

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Starts the program when there is a display to show its window on.
+set -euo pipefail
+binary=$1
+if [ ! -x "$binary" ]; then
+  echo "The window is not built yet: $binary does not exist." >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display: set DISPLAY (for example run it under xvfb-run) to open the Kelvara window." >&2
+  exit 1
+fi
+exec "$binary"

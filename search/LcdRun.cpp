@@ -1,0 +1,37 @@
+#include "search/LcdRun.h"
+
+#include "output/IncludeFileWriter.h"
+#include "search/LcdSearch.h"
+#include "search/RunSteps.h"
+
+namespace kelvara {
+
+namespace {
+const std::string kNotFound = "Calculation was completed, but solution as NOT found...\n"
+                              "            Try different parameters, please.";
+} // namespace
+
+void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const CalcInputs& inputs,
+                    CalcWindow& window)
+{
+    const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
+    const SearchResult result = searchLcdConstants(target);
+    if (!result.found) {
+        window.showInformation(kNotFound);
+        return;
+    }
+    const LoopConstants& found = result.constants;
+    {
+        IncludeFileWriter file("t1234lcd.inc");
+        showConstants(window, found, true);
+        window.processPendingEvents();
+        file.writeLine(equLine("T1", found.t1));
+        file.writeLine(equLine("T2", found.t2));
+        file.writeLine(equLine("T3", found.t3));
+        file.writeLine(equLine("T4", found.t4));
+        file.close();
+    }
+    writeNopFile("z4lcd.inc", found.z);
+}
+
+} // namespace kelvara

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "calc/CalcInputs.h"
+#include "calc/CalcWindow.h"
+#include "calc/Projects.h"
+
+namespace kelvara {
+
+// The LCD run: one pass; a found solution is shown and written to "t1234lcd.inc"
+// and "z4lcd.inc" without a message, no solution gets its message.
+void runLcdSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
+                    CalcWindow& window);
+
+} // namespace kelvara

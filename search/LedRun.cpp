@@ -1,0 +1,69 @@
+#include "search/LedRun.h"
+
+#include "output/IncludeFileWriter.h"
+#include "search/LedSearch.h"
+#include "search/RunSteps.h"
+
+namespace kelvara {
+
+namespace {
+
+const std::string kFound = "Calculation was completed, include files were created...\n"
+                           "            Now you can start compilation.";
+const std::string kHfFound = "Calculation for HF was completed, include files were created...\n"
+                             "            Now it will start UHF calculation.";
+const std::string kNotFound = "Calculation was completed, but solution as NOT found...\n"
+                              "            Try different parameters (lower Xtal frequency), please.";
+const std::string kUhfFound = "Calculation for UHF was completed, include files are created...\n"
+                              "              You can start the compillation.";
+const std::string kUhfNotFound = "Calculation for UHF was completed, but solution as NOT found...\n"
+                                 "              Try slower Xtal, please.";
+
+// Creates the constants file, shows the constants, lets the fields repaint, then
+// writes the three value lines under the given name prefix ("", "X" or "A").
+void writeConstants(const char* fileName, std::string_view prefix, const LoopConstants& found,
+                    CalcWindow& window)
+{
+    IncludeFileWriter file(fileName);
+    showConstants(window, found, false);
+    window.processPendingEvents();
+    const std::string name(prefix);
+    file.writeLine(equLine(name + "T1", found.t1));
+    file.writeLine(equLine(name + "T2", found.t2));
+    file.writeLine(equLine(name + "T3", found.t3));
+    file.close();
+}
+
+} // namespace
+
+void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
+                    CalcWindow& window)
+{
+    const bool vhfUhf = isVhfUhf(project);
+
+    const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
+    const SearchResult first =
+        searchLedConstants(formula.outerCount, formula.innerCount, formula.innerBase, target);
+    if (first.found) {
+        writeConstants("t1234led.inc", vhfUhf ? "X" : "", first.constants, window);
+        writeNopFile("z4led.inc", first.constants.z);
+        window.showInformation(vhfUhf ? kHfFound : kFound);
+    } else {
+        window.showInformation(kNotFound);
+    }
+
+    if (!vhfUhf)
+        return;
+    const TargetCount uhfTarget =
+        computeTargetCount(formula.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
+    const SearchResult uhf =
+        searchLedConstants(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase, uhfTarget);
+    if (uhf.found) {
+        writeConstants("t123uled.inc", "A", uhf.constants, window);
+        window.showInformation(kUhfFound);
+    } else {
+        window.showInformation(kUhfNotFound);
+    }
+}
+
+} // namespace kelvara

@@ -1,0 +1,46 @@
+#include "search/RunSteps.h"
+
+#include "output/IncludeFileWriter.h"
+
+#include <charconv>
+
+namespace kelvara {
+
+namespace {
+
+std::string decimal(std::uint8_t value)
+{
+    char text[4];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::string equLine(std::string_view name, std::uint8_t value)
+{
+    std::string line(name);
+    line += "          equ       .";
+    line += decimal(value);
+    return line;
+}
+
+void writeNopFile(const char* name, std::uint8_t z)
+{
+    IncludeFileWriter file(name);
+    for (int i = 0; i < z; ++i)
+        file.writeLine("          nop");
+    file.close();
+}
+
+void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4)
+{
+    window.setResultText(ResultField::T1, decimal(constants.t1));
+    window.setResultText(ResultField::T2, decimal(constants.t2));
+    window.setResultText(ResultField::T3, decimal(constants.t3));
+    if (withT4)
+        window.setResultText(ResultField::T4, decimal(constants.t4));
+    window.setResultText(ResultField::Z, decimal(constants.z));
+}
+
+} // namespace kelvara

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "calc/CalcWindow.h"
+#include "search/LoopConstants.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvara {
+
+// Pieces both runs are made of.
+
+// A value line of a constants file: the name, ten blanks, "equ", seven blanks,
+// a point and the value in decimal.
+std::string equLine(std::string_view name, std::uint8_t value);
+
+// Writes the Z file: Z lines of ten blanks and "nop"; empty when Z is 0.
+void writeNopFile(const char* name, std::uint8_t z);
+
+// Shows the constants in the result fields (T4 only when `withT4`).
+void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4);
+
+} // namespace kelvara

@@ -1,0 +1,81 @@
+#include "tests/support/RecordingWindow.h"
+
+#include "tests/support/ScratchDir.h"
+
+namespace kelvara::test {
+
+RecordingWindow::RecordingWindow()
+{
+    fields_ = {{InputField::Xtal, "10"},          {InputField::IF, "10"},
+               {InputField::Divide, "1"},         {InputField::Expected, "1000000"},
+               {InputField::Observed, "1000000"}, {InputField::ExpectedU, "1000000"},
+               {InputField::ObservedU, "1000000"}};
+}
+
+std::string RecordingWindow::fieldText(InputField field) const
+{
+    return fields_.at(field);
+}
+
+void RecordingWindow::setResultText(ResultField field, std::string_view text)
+{
+    results_[field] = std::string(text);
+    events_.push_back({Kind::SetResult, field, std::string(text), {}});
+}
+
+void RecordingWindow::showInformation(std::string_view text)
+{
+    Event event{Kind::Information, ResultField::T1, std::string(text), {}};
+    for (const auto& name : kIncludeFiles)
+        if (auto bytes = readFile(name))
+            event.files[name] = *bytes;
+    events_.push_back(std::move(event));
+}
+
+void RecordingWindow::setWaitCursor()
+{
+    ++cursorDepth_;
+    events_.push_back({Kind::WaitCursor, ResultField::T1, {}, {}});
+}
+
+void RecordingWindow::restoreCursor()
+{
+    --cursorDepth_;
+    events_.push_back({Kind::RestoreCursor, ResultField::T1, {}, {}});
+}
+
+void RecordingWindow::processPendingEvents()
+{
+    events_.push_back({Kind::ProcessEvents, ResultField::T1, {}, {}});
+    if (onProcessEvents)
+        onProcessEvents();
+}
+
+std::vector<std::string> RecordingWindow::informationTexts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& event : events_)
+        if (event.kind == Kind::Information)
+            texts.push_back(event.text);
+    return texts;
+}
+
+std::string RecordingWindow::resultText(ResultField field) const
+{
+    const auto it = results_.find(field);
+    return it == results_.end() ? std::string() : it->second;
+}
+
+std::string RecordingWindow::results() const
+{
+    std::string joined;
+    for (const auto field :
+         {ResultField::T1, ResultField::T2, ResultField::T3, ResultField::T4, ResultField::Z}) {
+        if (field != ResultField::T1)
+            joined += ' ';
+        joined += resultText(field);
+    }
+    return joined;
+}
+
+} // namespace kelvara::test

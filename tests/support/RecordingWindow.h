@@ -1,0 +1,59 @@
+#pragma once
+
+#include "calc/CalcWindow.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvara::test {
+
+// A stand-in for the main window that records, in order, everything the
+// Calculate command and the runs do to it.
+class RecordingWindow : public CalcWindow {
+  public:
+    enum class Kind { SetResult, Information, WaitCursor, RestoreCursor, ProcessEvents };
+    struct Event {
+        Kind kind;
+        ResultField field = ResultField::T1; // SetResult
+        std::string text;                    // SetResult, Information
+        // Information: the include files present when the box opened, with their bytes.
+        std::map<std::string, std::string> files;
+    };
+
+    // The window's initial field contents, with item 0 (AllLed) selected.
+    RecordingWindow();
+
+    void setField(InputField field, std::string text) { fields_[field] = std::move(text); }
+    void selectProject(int position) { selected_ = position; }
+
+    std::string fieldText(InputField field) const override;
+    int selectedProject() const override { return selected_; }
+    void setResultText(ResultField field, std::string_view text) override;
+    void showInformation(std::string_view text) override;
+    void setWaitCursor() override;
+    void restoreCursor() override;
+    void processPendingEvents() override;
+
+    const std::vector<Event>& events() const { return events_; }
+    std::vector<std::string> informationTexts() const;
+    std::string resultText(ResultField field) const;
+    // T1, T2, T3, T4, Z as the result fields show them, joined by blanks.
+    std::string results() const;
+    // How many wait cursors are in force now.
+    int cursorDepth() const { return cursorDepth_; }
+
+    // Called on every round of pending events, e.g. to press Calculate again.
+    std::function<void()> onProcessEvents;
+
+  private:
+    std::map<InputField, std::string> fields_;
+    std::map<ResultField, std::string> results_;
+    int selected_ = 0;
+    int cursorDepth_ = 0;
+    std::vector<Event> events_;
+};
+
+} // namespace kelvara::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvara::test {
+
+// A fresh temporary directory that is the working directory for the object's
+// lifetime; the earlier working directory returns and the folder is removed
+// afterwards.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::string previous_;
+};
+
+// The bytes of a file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& name);
+void writeFile(const std::string& name, const std::string& bytes);
+// The names in the working directory, sorted (without "." and "..").
+std::vector<std::string> directoryEntries(const std::string& dir = ".");
+
+// The include files the program writes.
+inline const std::vector<std::string> kIncludeFiles = {"iftable.inc",  "t1234led.inc", "z4led.inc",
+                                                       "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
+
+} // namespace kelvara::test
