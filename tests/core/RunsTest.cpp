@@ -1,1 +1,371 @@
+#include "calc/CalculateCommand.h"
+#include "calc/DecimalSeparator.h"
+#include "calc/Errors.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using test::RecordingWindow;
+
+const std::string kLedDone = "Calculation was completed, include files were created...\n"
+                             "            Now you can start compilation.";
+const std::string kHfDone = "Calculation for HF was completed, include files were created...\n"
+                            "            Now it will start UHF calculation.";
+const std::string kLedNone = "Calculation was completed, but solution as NOT found...\n"
+                             "            Try different parameters (lower Xtal frequency), please.";
+const std::string kUhfDone = "Calculation for UHF was completed, include files are created...\n"
+                             "              You can start the compillation.";
+const std::string kUhfNone = "Calculation for UHF was completed, but solution as NOT found...\n"
+                             "              Try slower Xtal, please.";
+const std::string kLcdNone = "Calculation was completed, but solution as NOT found...\n"
+                             "            Try different parameters, please.";
+
+std::string lines(const std::vector<std::string>& texts)
+{
+    std::string bytes;
+    for (const auto& t : texts)
+        bytes += t + "\r\n";
+    return bytes;
+}
+
+std::string constants(const std::string& prefix, int t1, int t2, int t3)
+{
+    return lines({prefix + "T1          equ       ." + std::to_string(t1),
+                  prefix + "T2          equ       ." + std::to_string(t2),
+                  prefix + "T3          equ       ." + std::to_string(t3)});
+}
+
+std::string nops(int z)
+{
+    return lines(std::vector<std::string>(static_cast<std::size_t>(z), "          nop"));
+}
+
+const std::string kIf10 = lines({"; IF: 10.000000", "           retlw      00Fh",
+                                 "           retlw      042h", "           retlw      040h"});
+
+// A whole run from the stand-in window: the messages in order, the result
+// fields at the end and every include file's bytes.
+struct RunCase {
+    const char* name;
+    int project;
+    std::string xtal;
+    std::string expectedVhf;
+    std::string expectedUhf;
+    std::vector<std::string> messages;
+    std::string results; // T1 T2 T3 T4 Z
+    std::map<std::string, std::string> files;
+};
+
+class Run : public testing::TestWithParam<RunCase> {};
+
+TEST_P(Run, ShowsWritesAndTells)
+{
+    const auto& c = GetParam();
+    const test::ScratchDir dir;
+    setCurrentDecimalSeparator(U'.');
+    RecordingWindow window;
+    window.selectProject(c.project);
+    window.setField(InputField::Xtal, c.xtal);
+    window.setField(InputField::Expected, c.expectedVhf);
+    window.setField(InputField::ExpectedU, c.expectedUhf);
+    if (c.project >= 1 && c.project <= 3)
+        window.setField(InputField::Divide, c.project == 1 ? "256" : c.project == 2 ? "64" : "128");
+
+    CalculateCommand command;
+    command.btnCalculateClick(window);
+
+    EXPECT_EQ(window.informationTexts(), c.messages);
+    EXPECT_EQ(window.results(), c.results);
+    std::map<std::string, std::string> files;
+    for (const auto& name : test::directoryEntries())
+        files[name] = test::readFile(name).value_or("<unreadable>");
+    auto expected = c.files;
+    expected["iftable.inc"] = kIf10;
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(window.cursorDepth(), 0);
+}
+
+const std::string kOne = "1000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, Run,
+    testing::Values(
+        RunCase{"AllLed10MHz",
+                0,
+                "10",
+                kOne,
+                kOne,
+                {kLedDone},
+                "161 175 49  1",
+                {{"t1234led.inc", constants("", 161, 175, 49)}, {"z4led.inc", nops(1)}}},
+        RunCase{"AllLed4MHz",
+                0,
+                "4",
+                kOne,
+                kOne,
+                {kLedDone},
+                "41 182 29  1",
+                {{"t1234led.inc", constants("", 41, 182, 29)}, {"z4led.inc", nops(1)}}},
+        RunCase{"AllLed1MHzBelowSearchStart",
+                0,
+                "1",
+                kOne,
+                kOne,
+                {kLedDone},
+                "7 3 49  1",
+                {{"t1234led.inc", constants("", 7, 3, 49)}, {"z4led.inc", nops(1)}}},
+        RunCase{"AllLedHalfMHzNoSolution", 0, "0.5", kOne, kOne, {kLedNone}, "    ", {}},
+        RunCase{"AllLed15MHzZeroNops",
+                0,
+                "15",
+                kOne,
+                kOne,
+                {kLedDone},
+                "251 240 16  0",
+                {{"t1234led.inc", constants("", 251, 240, 16)}, {"z4led.inc", ""}}},
+        RunCase{"AllLed16MHzNoSolution", 0, "16", kOne, kOne, {kLedNone}, "    ", {}},
+        RunCase{"AllLedHalfToEvenTarget",
+                0,
+                "10.0625",
+                kOne,
+                kOne,
+                {kLedDone},
+                "161 184 30  0",
+                {{"t1234led.inc", constants("", 161, 184, 30)}, {"z4led.inc", ""}}},
+        RunCase{"EightDigit4MHz",
+                4,
+                "4",
+                kOne,
+                kOne,
+                {kLedDone},
+                "131 161 44  1",
+                {{"t1234led.inc", constants("", 131, 161, 44)}, {"z4led.inc", nops(1)}}},
+        RunCase{"TwoDot10MHz",
+                5,
+                "10",
+                kOne,
+                kOne,
+                {kLedDone},
+                "161 161 49  1",
+                {{"t1234led.inc", constants("", 161, 161, 49)}, {"z4led.inc", nops(1)}}},
+        RunCase{"VhfUhf64BothPasses",
+                2,
+                "10",
+                kOne,
+                kOne,
+                {kHfDone, kUhfDone},
+                "31 141 49  1",
+                {{"t1234led.inc", constants("X", 161, 175, 49)},
+                 {"z4led.inc", nops(1)},
+                 {"t123uled.inc", constants("A", 31, 141, 49)}}},
+        RunCase{"VhfUhf256",
+                1,
+                "10",
+                kOne,
+                kOne,
+                {kHfDone, kUhfDone},
+                "221 144 89  1",
+                {{"t1234led.inc", constants("X", 161, 175, 49)},
+                 {"z4led.inc", nops(1)},
+                 {"t123uled.inc", constants("A", 221, 144, 89)}}},
+        RunCase{"VhfUhf128",
+                3,
+                "10",
+                kOne,
+                kOne,
+                {kHfDone, kUhfDone},
+                "91 165 102  2",
+                {{"t1234led.inc", constants("X", 161, 175, 49)},
+                 {"z4led.inc", nops(1)},
+                 {"t123uled.inc", constants("A", 91, 165, 102)}}},
+        RunCase{"VhfUhfUhfPassFindsNothingKeepsFirstPassFields",
+                2,
+                "10",
+                kOne,
+                "5000000",
+                {kHfDone, kUhfNone},
+                "161 175 49  1",
+                {{"t1234led.inc", constants("X", 161, 175, 49)}, {"z4led.inc", nops(1)}}},
+        RunCase{"VhfUhfFirstPassFindsNothingUhfRunsAnyway",
+                2,
+                "16",
+                kOne,
+                kOne,
+                {kLedNone, kUhfDone},
+                "71 128 9  1",
+                {{"t123uled.inc", constants("A", 71, 128, 9)}}},
+        RunCase{"VhfUhfNeitherPass", 1, "20", kOne, kOne, {kLedNone, kUhfNone}, "    ", {}},
+        RunCase{"AllLcd10MHz",
+                9,
+                "10",
+                kOne,
+                kOne,
+                {},
+                "11 10 240 203 8",
+                {{"t1234lcd.inc", lines({"T1          equ       .11", "T2          equ       .10",
+                                         "T3          equ       .240", "T4          equ       .203"})},
+                 {"z4lcd.inc", nops(8)}}},
+        RunCase{"LcdN10MHz",
+                10,
+                "10",
+                kOne,
+                kOne,
+                {},
+                "11 25 248 44 7",
+                {{"t1234lcd.inc", lines({"T1          equ       .11", "T2          equ       .25",
+                                         "T3          equ       .248", "T4          equ       .44"})},
+                 {"z4lcd.inc", nops(7)}}},
+        RunCase{"AllLcdSmallestTarget",
+                9,
+                "0.5",
+                "500000",
+                kOne,
+                {},
+                "11 1 37 254 0",
+                {{"t1234lcd.inc", lines({"T1          equ       .11", "T2          equ       .1",
+                                         "T3          equ       .37", "T4          equ       .254"})},
+                 {"z4lcd.inc", ""}}},
+        RunCase{"LcdNLargestTarget",
+                10,
+                "20",
+                "2000000",
+                kOne,
+                {},
+                "21 53 250 193 8",
+                {{"t1234lcd.inc", lines({"T1          equ       .21", "T2          equ       .53",
+                                         "T3          equ       .250", "T4          equ       .193"})},
+                 {"z4lcd.inc", nops(8)}}}),
+    test::RowName());
+
+// An earlier run's files that this run does not write stay as they were.
+TEST(Runs, FilesARunDoesNotWriteKeepTheirContents)
+{
+    const test::ScratchDir dir;
+    test::writeFile("t123uled.inc", "uhf of an earlier run");
+    test::writeFile("t1234lcd.inc", "lcd of an earlier run");
+    test::writeFile("t1234led.inc", "led of an earlier run");
+    RecordingWindow window;
+    window.setField(InputField::Xtal, "16"); // AllLed without solution
+    CalculateCommand command;
+    command.btnCalculateClick(window);
+    EXPECT_EQ(test::readFile("t123uled.inc"), "uhf of an earlier run");
+    EXPECT_EQ(test::readFile("t1234lcd.inc"), "lcd of an earlier run");
+    EXPECT_EQ(test::readFile("t1234led.inc"), "led of an earlier run");
+    EXPECT_EQ(test::readFile("iftable.inc"), kIf10);
+}
+
+// A file that cannot be written ends the run at that step: what came before
+// stands, nothing after happens.
+struct BlockedCase {
+    const char* name;
+    int project;
+    std::string blocked; // a directory stands where this file should go
+    std::string expectedUhf;
+    std::vector<std::string> messages;
+    std::string results;
+    std::vector<std::string> files; // the include files written
+};
+
+class BlockedFile : public testing::TestWithParam<BlockedCase> {};
+
+TEST_P(BlockedFile, EndsTheRunWithFileAccessDenied)
+{
+    const auto& c = GetParam();
+    const test::ScratchDir dir;
+    std::filesystem::create_directory(c.blocked);
+    RecordingWindow window;
+    window.selectProject(c.project);
+    window.setField(InputField::ExpectedU, c.expectedUhf);
+    CalculateCommand command;
+    std::string error;
+    try {
+        command.btnCalculateClick(window);
+    } catch (const KelvaraError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, c.messages.empty() || c.messages.back() != "-" ? "File access denied" : "");
+    EXPECT_EQ(window.informationTexts(), c.messages);
+    EXPECT_EQ(window.results(), c.results);
+    std::vector<std::string> written;
+    for (const auto& name : test::directoryEntries())
+        if (name != c.blocked)
+            written.push_back(name);
+    EXPECT_EQ(written, c.files);
+    EXPECT_EQ(window.cursorDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, BlockedFile,
+    testing::Values(
+        BlockedCase{"IfTable", 0, "iftable.inc", kOne, {}, "    ", {}},
+        BlockedCase{"LedConstantsBeforeFieldsAreSet", 0, "t1234led.inc", kOne, {}, "    ", {"iftable.inc"}},
+        BlockedCase{"LedNopsAfterFieldsAreSet",
+                    0,
+                    "z4led.inc",
+                    kOne,
+                    {},
+                    "161 175 49  1",
+                    {"iftable.inc", "t1234led.inc"}},
+        BlockedCase{"UhfConstantsAfterFirstPass",
+                    2,
+                    "t123uled.inc",
+                    kOne,
+                    {kHfDone},
+                    "161 175 49  1",
+                    {"iftable.inc", "t1234led.inc", "z4led.inc"}},
+        BlockedCase{"LcdConstants", 9, "t1234lcd.inc", kOne, {}, "    ", {"iftable.inc"}},
+        BlockedCase{"LcdNops", 9, "z4lcd.inc", kOne, {}, "11 10 240 203 8", {"iftable.inc", "t1234lcd.inc"}}),
+    test::RowName());
+
+TEST(Runs, UhfTargetOutOfRangeEndsTheRunAfterTheFirstPass)
+{
+    const test::ScratchDir dir;
+    RecordingWindow window;
+    window.selectProject(2);
+    window.setField(InputField::Divide, "64");
+    window.setField(InputField::ExpectedU, "1" + std::string(12, '0'));
+    CalculateCommand command;
+    std::string error;
+    try {
+        command.btnCalculateClick(window);
+    } catch (const KelvaraError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Range check error");
+    EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kHfDone});
+    EXPECT_EQ(window.results(), "161 175 49  1");
+    EXPECT_EQ(test::readFile("t1234led.inc"), constants("X", 161, 175, 49));
+    EXPECT_FALSE(test::readFile("t123uled.inc"));
+}
+
+TEST(Runs, ConstantsFileIsOpenWhileTheFieldsRepaint)
+{
+    // The fields are set and the events processed after the constants file is
+    // created and before its lines are written: the earlier file is still whole
+    // at that moment, and the new one replaces it when it is closed.
+    const test::ScratchDir dir;
+    test::writeFile("t1234led.inc", "earlier");
+    RecordingWindow window;
+    int round = 0;
+    std::optional<std::string> seen;
+    window.onProcessEvents = [&] {
+        if (++round == 2)
+            seen = test::readFile("t1234led.inc");
+    };
+    CalculateCommand command;
+    command.btnCalculateClick(window);
+    EXPECT_EQ(seen, "earlier");
+    EXPECT_EQ(test::readFile("t1234led.inc"), constants("", 161, 175, 49));
+}
+
+} // namespace
+} // namespace kelvara
