@@ -292,7 +292,7 @@ TEST_P(BlockedFile, EndsTheRunWithFileAccessDenied)
     } catch (const KelvaraError& e) {
         error = e.what();
     }
-    EXPECT_EQ(error, c.messages.empty() || c.messages.back() != "-" ? "File access denied" : "");
+    EXPECT_EQ(error, "File access denied");
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
     std::vector<std::string> written;
