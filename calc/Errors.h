@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,7 +12,17 @@ namespace kelvara {
 // has ended.
 class KelvaraError : public std::runtime_error {
   public:
-    explicit KelvaraError(const std::string& message) : std::runtime_error(message) {}
+    explicit KelvaraError(const std::string& message)
+        : std::runtime_error(message), message_(std::make_shared<const std::string>(message))
+    {
+    }
+
+    // The whole message. what() ends at the first NUL character, and a field
+    // text quoted in the conversion error may hold one.
+    const std::string& message() const noexcept { return *message_; }
+
+  private:
+    std::shared_ptr<const std::string> message_; // shared: copying stays nothrow
 };
 
 namespace msg {

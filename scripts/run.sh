@@ -10,4 +10,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display: set DISPLAY (for example run it under xvfb-run) to open the Kelvara window." >&2
   exit 1
 fi
+if [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
+  command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+  echo "No display: cannot open the X display $DISPLAY (start one, for example with xvfb-run) for the Kelvara window." >&2
+  exit 1
+fi
 exec "$binary"

@@ -1,0 +1,429 @@
+// One press of Calculate with random field texts, decimal separator and project
+// position, in a scratch working directory. After the press:
+// - nothing but KelvaraError has left it, and its text is one of the program's
+//   error texts (a file error counts as a fault: the scratch directory is sound);
+// - every information box shows one of the program's own texts, in an order a
+//   press can produce, and the first checks stop the press where they must;
+// - the include files present are exactly the press's own, each complete and
+//   well formed, and the constants they hold reach the target cycle count;
+// - the wait cursor is back, and the result fields show what the files hold.
+//
+// Input layout (FuzzedDataProvider): the last byte b gives the project position
+// b % 13 - 1 (-1..11), the byte before it the decimal separator (odd: comma,
+// even: point), and the bytes from the front the seven field texts in the order
+// Xtal, Divide, IF, Expected, Observed, ExpectedU, ObservedU, each ended by a
+// backslash and one more byte (a doubled backslash stands for one).
+
+#include "calc/CalculateCommand.h"
+#include "calc/DecimalSeparator.h"
+#include "calc/Errors.h"
+#include "calc/Lines.h"
+#include "calc/TextRoutines.h"
+#include "fuzz/press/IncludeFileShapes.h"
+#include "fuzz/press/PressWindow.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace kelvara;
+using fuzz::PressWindow;
+
+// Long enough to cross the 255-character limit of the number fields.
+constexpr std::size_t kMaxFieldBytes = 300;
+
+void require(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "violated: %s\n", what);
+    __builtin_trap();
+}
+
+// The program's information texts.
+const std::string kXtalEmpty = "Xtal frequency cant be empty!";
+const std::string kDivideEmpty = "Predivision factor cant be empty!";
+const std::string kDivideInvalid = "Predivision factor must be valid number!";
+const std::string kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+const std::string kNoProject = "Select a project / timing formula, please.";
+const std::string kLedFound = "Calculation was completed, include files were created...\n"
+                              "            Now you can start compilation.";
+const std::string kHfFound = "Calculation for HF was completed, include files were created...\n"
+                             "            Now it will start UHF calculation.";
+const std::string kLedNone = "Calculation was completed, but solution as NOT found...\n"
+                             "            Try different parameters (lower Xtal frequency), please.";
+const std::string kUhfFound = "Calculation for UHF was completed, include files are created...\n"
+                              "              You can start the compillation.";
+const std::string kUhfNone = "Calculation for UHF was completed, but solution as NOT found...\n"
+                             "              Try slower Xtal, please.";
+const std::string kLcdNone = "Calculation was completed, but solution as NOT found...\n"
+                             "            Try different parameters, please.";
+
+std::string implausibleMessage(const std::string& xtalText)
+{
+    return "Do you really have " + xtalText +
+           " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+}
+
+// The error texts a press can end with, besides the conversion error.
+const std::set<std::string> kPressErrors = {"Range check error", "Integer overflow",
+                                            "Invalid floating point operation",
+                                            "Floating point division by zero", "Floating point overflow"};
+
+const std::set<std::string> kIncludeFiles = {"iftable.inc",  "t1234led.inc", "z4led.inc",
+                                             "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
+
+// The scratch working directory, on a memory file system when there is one so
+// that the writer's fsync costs nothing. A press runs inside it and the earlier
+// working directory returns afterwards, so that libFuzzer's own relative paths
+// keep working.
+class Scratch {
+  public:
+    Scratch()
+    {
+        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
+        if (base == nullptr)
+            base = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
+        path_ = std::string(base) + "/kelvara-press-XXXXXX";
+        require(::mkdtemp(path_.data()) != nullptr, "a scratch directory can be made");
+    }
+    ~Scratch()
+    {
+        clear();
+        ::rmdir(path_.c_str());
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    void enter()
+    {
+        previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        require(previous_ >= 0 && ::chdir(path_.c_str()) == 0, "the scratch directory can be entered");
+        clear();
+    }
+    void leave()
+    {
+        require(::fchdir(previous_) == 0, "the earlier working directory returns");
+        ::close(previous_);
+    }
+
+    // Every entry's bytes; an entry that is no include file is a fault.
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> found;
+        for (const auto& name : entries()) {
+            require(kIncludeFiles.count(name) == 1, "the directory holds nothing but include files");
+            std::ifstream in(path_ + "/" + name, std::ios::binary);
+            require(static_cast<bool>(in), "an include file can be read");
+            found[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return found;
+    }
+
+  private:
+    std::set<std::string> entries() const
+    {
+        std::set<std::string> names;
+        DIR* dir = ::opendir(path_.c_str());
+        require(dir != nullptr, "the scratch directory can be read");
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+        return names;
+    }
+    void clear() const
+    {
+        for (const auto& name : entries())
+            ::unlink((path_ + "/" + name).c_str());
+    }
+
+    std::string path_;
+    int previous_ = -1;
+};
+
+Scratch& scratch()
+{
+    static Scratch dir;
+    return dir;
+}
+
+const std::string& field(const PressWindow& window, InputField which)
+{
+    return window.fields[static_cast<std::size_t>(which)];
+}
+
+// How the first checks of a press, before any file is written, must end it:
+// with an information text, an error text, or not at all (empty optional).
+struct EarlyStop {
+    std::string message;
+    std::string error;
+};
+std::optional<EarlyStop> expectedEarlyStop(const PressWindow& window, char32_t separator)
+{
+    const std::string& xtal = field(window, InputField::Xtal);
+    const std::string& divide = field(window, InputField::Divide);
+    if (xtal.empty())
+        return EarlyStop{kXtalEmpty, {}};
+    if (divide.empty())
+        return EarlyStop{kDivideEmpty, {}};
+    if (!isValidNumber(divide, separator))
+        return EarlyStop{kDivideInvalid, {}};
+    try {
+        StrToInt(divide);
+    } catch (const KelvaraError& error) {
+        return EarlyStop{{}, error.message()};
+    }
+    const auto tooLong = [&](InputField which) { return characterCount(field(window, which)) > 255; };
+    if (tooLong(InputField::Xtal) || tooLong(InputField::IF))
+        return EarlyStop{{}, "Range check error"};
+    const double mhz = parseNumber(xtal);
+    if (mhz < 0.5 || mhz > 20.0)
+        return EarlyStop{kXtalRange, {}};
+    for (const auto which :
+         {InputField::Expected, InputField::Observed, InputField::ExpectedU, InputField::ObservedU})
+        if (tooLong(which))
+            return EarlyStop{{}, "Range check error"};
+    return std::nullopt;
+}
+
+int toInt(const std::string& text)
+{
+    return std::atoi(text.c_str());
+}
+
+// The LED run's files and fields: constants that reach the pass's target, the
+// nop count as Z, and result fields that show what was found.
+void checkLedRun(const PressWindow& window, const CalculateCommand& command,
+                 const std::map<std::string, std::string>& files, bool vhfUhf)
+{
+    const TimingFormula& formula = command.formula();
+    const CalcInputs& inputs = command.inputs();
+    std::optional<std::vector<int>> first;
+    std::optional<int> firstZ;
+    if (files.count("t1234led.inc") == 1) {
+        const std::string x = vhfUhf ? "X" : "";
+        first = fuzz::readConstantsFile(files.at("t1234led.inc"), {x + "T1", x + "T2", x + "T3"});
+        require(first.has_value(), "t1234led.inc holds three well-formed constant lines");
+        require(files.count("z4led.inc") == 1, "z4led.inc comes with t1234led.inc");
+        firstZ = fuzz::readNopFile(files.at("z4led.inc"));
+        require(firstZ.has_value(), "z4led.inc holds 0 to 8 nop lines");
+        require((*first)[0] <= 251, "the LED T1 is at most 251");
+        const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
+        const auto count =
+            ledCycleCount(formula.outerCount, formula.innerCount, formula.innerBase,
+                          static_cast<std::uint8_t>((*first)[0]), static_cast<std::uint8_t>((*first)[1]),
+                          static_cast<std::uint8_t>((*first)[2]), static_cast<std::uint8_t>(*firstZ));
+        require(count == target, "the LED constants reach the target cycle count");
+    } else {
+        require(files.count("z4led.inc") == 0, "z4led.inc is written only after t1234led.inc");
+    }
+
+    std::optional<std::vector<int>> uhf;
+    if (files.count("t123uled.inc") == 1) {
+        require(vhfUhf, "t123uled.inc only for the VHF/UHF projects");
+        uhf = fuzz::readConstantsFile(files.at("t123uled.inc"), {"AT1", "AT2", "AT3"});
+        require(uhf.has_value(), "t123uled.inc holds three well-formed constant lines");
+        require((*uhf)[0] <= 251, "the UHF T1 is at most 251");
+        const std::string& z = window.results[4];
+        require(z.size() == 1 && z[0] >= '0' && z[0] <= '8', "the UHF Z shows as 0..8");
+        const TargetCount target =
+            computeTargetCount(formula.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
+        const auto count =
+            ledCycleCount(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase,
+                          static_cast<std::uint8_t>((*uhf)[0]), static_cast<std::uint8_t>((*uhf)[1]),
+                          static_cast<std::uint8_t>((*uhf)[2]), static_cast<std::uint8_t>(toInt(z)));
+        require(count == target, "the UHF constants reach the target cycle count");
+    }
+
+    require(window.results[3].empty(), "the LED run leaves T4 empty");
+    const auto& shown = uhf ? uhf : first;
+    if (!shown) {
+        for (const auto& text : window.results)
+            require(text.empty(), "without a solution the result fields stay empty");
+        return;
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        require(window.results[i] == std::to_string((*shown)[i]),
+                "the result fields show the written constants");
+    if (!uhf)
+        require(window.results[4] == std::to_string(*firstZ), "the Z field shows the nop count");
+}
+
+void checkLcdRun(const PressWindow& window, const std::map<std::string, std::string>& files,
+                 const CalculateCommand& command)
+{
+    if (files.count("t1234lcd.inc") == 0) {
+        require(files.count("z4lcd.inc") == 0, "z4lcd.inc is written only after t1234lcd.inc");
+        for (const auto& text : window.results)
+            require(text.empty(), "without a solution the result fields stay empty");
+        return;
+    }
+    const auto values = fuzz::readConstantsFile(files.at("t1234lcd.inc"), {"T1", "T2", "T3", "T4"});
+    require(values.has_value(), "t1234lcd.inc holds four well-formed constant lines");
+    require(files.count("z4lcd.inc") == 1, "z4lcd.inc comes with t1234lcd.inc");
+    const auto z = fuzz::readNopFile(files.at("z4lcd.inc"));
+    require(z.has_value(), "z4lcd.inc holds 0 to 8 nop lines");
+    require((*values)[0] <= 251, "the LCD T1 is at most 251");
+    const TargetCount target = computeTargetCount(command.formula().cyclesPerMhz, command.inputs().xtalMhz,
+                                                  command.inputs().ratioVhf);
+    const auto count =
+        lcdCycleCount(static_cast<std::uint8_t>((*values)[0]), static_cast<std::uint8_t>((*values)[1]),
+                      static_cast<std::uint8_t>((*values)[2]), static_cast<std::uint8_t>((*values)[3]),
+                      static_cast<std::uint8_t>(*z));
+    require(count == target, "the LCD constants reach the target cycle count");
+    for (std::size_t i = 0; i < 4; ++i)
+        require(window.results[i] == std::to_string((*values)[i]),
+                "the result fields show the written constants");
+    require(window.results[4] == std::to_string(*z), "the Z field shows the nop count");
+}
+
+// "iftable.inc" against the IF of the press: line 1 shows it to six decimals,
+// the table holds it (ATV: divided by 100) in steps of 10 Hz, modulo 2^24.
+void checkIfTable(const std::string& bytes, ProjectKind project, double ifMhz)
+{
+    const auto table = fuzz::readIfTableFile(bytes);
+    require(table.has_value(), "iftable.inc holds four well-formed lines");
+    require(std::fabs(static_cast<double>(table->shownMhz - static_cast<long double>(ifMhz))) <=
+                5e-7 + std::fabs(ifMhz) * 1e-15,
+            "line 1 shows the IF to six decimals");
+    const long double steps = static_cast<long double>(ifMhz) * (isAtv(project) ? 1000.0L : 100000.0L);
+    const auto wanted = static_cast<std::uint32_t>(std::llround(steps) & 0xFFFFFF);
+    const std::uint32_t difference = (table->tableBytes - wanted) & 0xFFFFFFU;
+    require(difference <= 1 || difference == 0xFFFFFFU, "the retlw lines hold the IF in steps of 10 Hz");
+}
+
+void checkPress(const PressWindow& window, const CalculateCommand& command,
+                const std::optional<std::string>& error, char32_t separator)
+{
+    const auto files = scratch().files();
+    require(window.waitCursors == 1 && window.cursorDepth == 0, "the wait cursor is shown once and set back");
+    require(window.eventRounds >= 1 && !window.eventsWhileIdle,
+            "events are processed only under the wait cursor");
+    require(!command.isRunning(), "the press has ended");
+
+    const std::string& divide = field(window, InputField::Divide);
+    if (error)
+        require(kPressErrors.count(*error) == 1 || *error == conversionErrorMessage(divide),
+                "the press ends with one of the program's error texts");
+
+    if (const auto stop = expectedEarlyStop(window, separator)) {
+        require(error.value_or("") == stop->error, "the first checks end the press with their error");
+        require(window.messages == (stop->message.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{stop->message}),
+                "the first checks end the press with their message");
+        require(files.empty(), "a press stopped by its first checks writes nothing");
+        return;
+    }
+
+    const auto project = projectAt(window.project);
+    if (!project) {
+        require(files.empty(), "without a project nothing is written");
+        require(error ? window.messages.empty() : window.messages == std::vector<std::string>{kNoProject},
+                "without a project the press asks for one");
+        return;
+    }
+    if (error && *error == "Integer overflow")
+        require(*project == ProjectKind::LedN && files.empty(), "only LED:N overflows, before any file");
+
+    if (files.count("iftable.inc") == 1)
+        checkIfTable(files.at("iftable.inc"), *project, command.inputs().ifMhz);
+    const double ratio = command.inputs().ratioVhf;
+    if (window.messages.size() == 1 &&
+        window.messages[0] == implausibleMessage(field(window, InputField::Xtal))) {
+        require(!error && (ratio < 0.5 || ratio > 2.0),
+                "the plausibility message comes for a ratio outside 0.5..2");
+        require(files.size() == 1 && files.count("iftable.inc") == 1,
+                "a plausibility stop writes iftable.inc only");
+        return;
+    }
+    if (!error)
+        require(files.count("iftable.inc") == 1 && ratio >= 0.5 && ratio <= 2.0,
+                "a press that reaches its run has written iftable.inc and a plausible ratio");
+
+    const bool lcd = isLcdFamily(*project);
+    const bool vhfUhf = isVhfUhf(*project);
+    for (const auto& [name, bytes] : files)
+        require(name == "iftable.inc" || (name.find("lcd") != std::string::npos) == lcd,
+                "a run writes only its own family's files");
+
+    // The messages a run can show, in order, and the files that go with them.
+    const auto& shown = window.messages;
+    const bool firstFound = files.count("t1234led.inc") == 1;
+    const bool uhfFound = files.count("t123uled.inc") == 1;
+    if (lcd) {
+        require(shown.empty() || (shown == std::vector<std::string>{kLcdNone} && !error && files.size() == 1),
+                "the LCD run is silent, or says it found nothing and writes nothing");
+        require(error || !shown.empty() || files.count("t1234lcd.inc") == 1,
+                "a silent LCD run has its files");
+        checkLcdRun(window, files, command);
+    } else {
+        std::vector<std::string> expected;
+        if (!shown.empty())
+            expected.push_back(firstFound ? (vhfUhf ? kHfFound : kLedFound) : kLedNone);
+        if (vhfUhf && shown.size() == 2)
+            expected.push_back(uhfFound ? kUhfFound : kUhfNone);
+        require(shown == expected, "the LED run's messages fit the files it wrote");
+        if (!error)
+            require(shown.size() == (vhfUhf ? 2U : 1U), "a finished LED run tells both passes' outcome");
+        require(!firstFound || shown.size() >= 1, "found LED constants are announced");
+        checkLedRun(window, command, files, vhfUhf);
+    }
+}
+
+// One line per press, for seeing what a corpus reaches: the project position,
+// the error or the first line of each message, and the files written.
+void printOutcome(const PressWindow& window, const std::optional<std::string>& error)
+{
+    std::string line = "outcome: project " + std::to_string(window.project);
+    if (error)
+        line += " | error: " + (error->front() == '\'' ? std::string("conversion error") : *error);
+    for (const auto& message : window.messages)
+        line += " | " + message.substr(0, message.find('\n'));
+    for (const auto& [name, bytes] : scratch().files())
+        line += " | " + name;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    PressWindow window;
+    window.project = input.ConsumeIntegralInRange<int>(-1, 11);
+    const char32_t separator = input.ConsumeBool() ? U',' : U'.';
+    for (auto& text : window.fields)
+        text = input.ConsumeRandomLengthString(kMaxFieldBytes);
+    setCurrentDecimalSeparator(separator);
+
+    scratch().enter();
+    CalculateCommand command;
+    std::optional<std::string> error;
+    try {
+        command.btnCalculateClick(window);
+    } catch (const KelvaraError& raised) {
+        error = raised.message();
+    } catch (...) {
+        require(false, "nothing but KelvaraError leaves a press");
+    }
+    checkPress(window, command, error, separator);
+    if (std::getenv("KELVARA_PRESS_OUTCOME") != nullptr)
+        printOutcome(window, error);
+    scratch().leave();
+    return 0;
+}

@@ -1,0 +1,679 @@
+// Presses of Calculate from end to end through the real window: fields typed,
+// the project chosen from the list, the button clicked; then the result
+// fields, the boxes in their order, the cursor and the include files written
+// into a scratch working directory. Also Close, re-entry and the locale.
+#include "calc/DecimalSeparator.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Startup.h"
+#include "ui/Tform1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace kelvara;
+using namespace kelvara::uitest;
+
+namespace {
+
+using Kind = ShownBox::Kind;
+
+const QString kLedDone = "Calculation was completed, include files were created...\n"
+                         "            Now you can start compilation.";
+const QString kHfDone = "Calculation for HF was completed, include files were created...\n"
+                        "            Now it will start UHF calculation.";
+const QString kUhfDone = "Calculation for UHF was completed, include files are created...\n"
+                         "              You can start the compillation.";
+const QString kLedNone = "Calculation was completed, but solution as NOT found...\n"
+                         "            Try different parameters (lower Xtal frequency), please.";
+const QString kXtalEmpty = "Xtal frequency cant be empty!";
+const QString kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+const QString kDivideEmpty = "Predivision factor cant be empty!";
+const QString kDivideInvalid = "Predivision factor must be valid number!";
+const QString kNoProject = "Select a project / timing formula, please.";
+
+QString implausible(const QString& xtal)
+{
+    return "Do you really have " + xtal + " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+}
+
+QByteArray equ(const char* name, int value)
+{
+    return QByteArray(name) + "          equ       ." + QByteArray::number(value) + "\r\n";
+}
+
+QByteArray nops(int count)
+{
+    return QByteArray("          nop\r\n").repeated(count);
+}
+
+QByteArray ifTable(const char* line1, const char* hex)
+{
+    QByteArray bytes = QByteArray("; IF: ") + line1 + "\r\n";
+    for (int i = 0; i < 3; ++i)
+        bytes += QByteArray("           retlw      0") + QByteArray(hex).mid(2 * i, 2) + "h\r\n";
+    return bytes;
+}
+
+const QByteArray kIfTable10 = ifTable("10.000000", "0F4240");
+
+QByteArray ledFile(const char* prefix, int t1, int t2, int t3)
+{
+    const QByteArray p(prefix);
+    return equ((p + "T1").constData(), t1) + equ((p + "T2").constData(), t2) +
+           equ((p + "T3").constData(), t3);
+}
+
+struct ExpectedBox {
+    Kind kind;
+    QString text;
+    // The names in the working directory when it opened; empty: not looked at.
+    QStringList files;
+};
+
+// One press: the project chosen from the list (-1: a text typed into the combo
+// box instead), the fields then typed, and what the press must leave.
+struct PressRow {
+    int project = 0;
+    std::vector<std::pair<const char*, QString>> fields;
+    QStringList results; // ledtT1, ledtT2, ledtT3, ledtT4, ledtZ
+    std::vector<ExpectedBox> boxes;
+    std::map<QString, QByteArray> files; // every entry of the working directory afterwards
+};
+
+const QStringList kNoResults = {"", "", "", "", ""};
+const char* const kResultFields[] = {"ledtT1", "ledtT2", "ledtT3", "ledtT4", "ledtZ"};
+
+QStringList resultTexts(const QWidget& window)
+{
+    QStringList texts;
+    for (const char* name : kResultFields)
+        texts << control<QLineEdit>(window, name)->text();
+    return texts;
+}
+
+QString describe(const std::vector<ShownBox>& boxes)
+{
+    QStringList lines;
+    for (const auto& box : boxes)
+        lines << QStringLiteral("%1: %2").arg(box.kind == Kind::Error ? "error" : "info", box.text);
+    return lines.join(QLatin1String(" | "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PressRow)
+
+class CalculatePressTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void press_data();
+    void press();
+    void fileBlockedByADirectory_data();
+    void fileBlockedByADirectory();
+    void secondPressDuringAPressIsDropped_data();
+    void secondPressDuringAPressIsDropped();
+    void waysToPress_data();
+    void waysToPress();
+    void closeEndsTheProgram_data();
+    void closeEndsTheProgram();
+    void closeDuringAPressWaitsForIt_data();
+    void closeDuringAPressWaitsForIt();
+    void localeDecimalSeparator_data();
+    void localeDecimalSeparator();
+    void pastedNulQuotedWhole_data();
+    void pastedNulQuotedWhole();
+
+  private:
+    QPushButton* calculate() const { return control<QPushButton>(*window_, "btnCalculate"); }
+    void click() const { QTest::mouseClick(calculate(), Qt::LeftButton); }
+    // Runs the event loop until the program ends; fails after 20 s.
+    int execUntilQuit();
+
+    std::unique_ptr<ScratchWorkingDir> dir_;
+    std::unique_ptr<RecordingServices> services_;
+    std::unique_ptr<Tform1> window_;
+};
+
+void CalculatePressTest::init()
+{
+    dir_ = std::make_unique<ScratchWorkingDir>();
+    QVERIFY(dir_->isValid());
+    services_ = std::make_unique<RecordingServices>();
+    window_ = std::make_unique<Tform1>(*services_);
+    showMainWindow(*window_);
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void CalculatePressTest::cleanup()
+{
+    window_.reset();
+    services_.reset();
+    dir_.reset();
+    // A failed check must not leave a cursor behind for the next test.
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+int CalculatePressTest::execUntilQuit()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    return QApplication::exec();
+}
+
+void CalculatePressTest::press_data()
+{
+    QTest::addColumn<PressRow>("row");
+
+    const std::map<QString, QByteArray> allLed10 = {
+        {"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 161, 175, 49)}, {"z4led.inc", nops(1)}};
+    const QStringList allLedFiles = {"iftable.inc", "t1234led.inc", "z4led.inc"};
+
+    QTest::newRow("AllLed at 10 MHz") << PressRow{
+        0, {}, {"161", "175", "49", "", "1"}, {{Kind::Information, kLedDone, allLedFiles}}, allLed10};
+    QTest::newRow("AllLed at 4 MHz") << PressRow{
+        0,
+        {{"edtXtal", "4"}},
+        {"41", "182", "29", "", "1"},
+        {{Kind::Information, kLedDone, allLedFiles}},
+        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 41, 182, 29)}, {"z4led.inc", nops(1)}}};
+    QTest::newRow("AllLed at 1 MHz, below the coarse start") << PressRow{
+        0,
+        {{"edtXtal", "1"}},
+        {"7", "3", "49", "", "1"},
+        {{Kind::Information, kLedDone, allLedFiles}},
+        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 7, 3, 49)}, {"z4led.inc", nops(1)}}};
+    QTest::newRow("AllLed at 15 MHz, no nop lines") << PressRow{
+        0,
+        {{"edtXtal", "15"}},
+        {"251", "240", "16", "", "0"},
+        {{Kind::Information, kLedDone, allLedFiles}},
+        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 251, 240, 16)}, {"z4led.inc", ""}}};
+    QTest::newRow("result fields typed into are cleared")
+        << PressRow{0,
+                    {{"ledtT1", "99"}, {"ledtT4", "5"}, {"ledtZ", "x"}},
+                    {"161", "175", "49", "", "1"},
+                    {{Kind::Information, kLedDone, allLedFiles}},
+                    allLed10};
+    QTest::newRow("EightDigitLed at 4 MHz") << PressRow{
+        4,
+        {{"edtXtal", "4"}},
+        {"131", "161", "44", "", "1"},
+        {{Kind::Information, kLedDone, allLedFiles}},
+        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 131, 161, 44)}, {"z4led.inc", nops(1)}}};
+    QTest::newRow("TwoDotLed at 10 MHz") << PressRow{
+        5,
+        {},
+        {"161", "161", "49", "", "1"},
+        {{Kind::Information, kLedDone, allLedFiles}},
+        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 161, 161, 49)}, {"z4led.inc", nops(1)}}};
+    QTest::newRow("Atv128 with its IF divided by 100")
+        << PressRow{6,
+                    {{"edtIF", "38.9"}},
+                    {"221", "144", "42", "", "2"},
+                    {{Kind::Information, kLedDone, allLedFiles}},
+                    {{"iftable.inc", ifTable("38.900000", "0097F4")},
+                     {"t1234led.inc", ledFile("", 221, 144, 42)},
+                     {"z4led.inc", nops(2)}}};
+    QTest::newRow("VhfUhf64, HF then UHF") << PressRow{
+        2,
+        {},
+        {"31", "141", "49", "", "1"},
+        {{Kind::Information, kHfDone, allLedFiles},
+         {Kind::Information, kUhfDone, {"iftable.inc", "t1234led.inc", "t123uled.inc", "z4led.inc"}}},
+        {{"iftable.inc", kIfTable10},
+         {"t1234led.inc", ledFile("X", 161, 175, 49)},
+         {"z4led.inc", nops(1)},
+         {"t123uled.inc", ledFile("A", 31, 141, 49)}}};
+    QTest::newRow("VhfUhf256") << PressRow{
+        1,
+        {},
+        {"221", "144", "89", "", "1"},
+        {{Kind::Information, kHfDone, {}}, {Kind::Information, kUhfDone, {}}},
+        {{"iftable.inc", kIfTable10},
+         {"t1234led.inc", ledFile("X", 161, 175, 49)},
+         {"z4led.inc", nops(1)},
+         {"t123uled.inc", ledFile("A", 221, 144, 89)}}};
+    QTest::newRow("VhfUhf128") << PressRow{
+        3,
+        {},
+        {"91", "165", "102", "", "2"},
+        {{Kind::Information, kHfDone, {}}, {Kind::Information, kUhfDone, {}}},
+        {{"iftable.inc", kIfTable10},
+         {"t1234led.inc", ledFile("X", 161, 175, 49)},
+         {"z4led.inc", nops(1)},
+         {"t123uled.inc", ledFile("A", 91, 165, 102)}}};
+    QTest::newRow("AllLcd at 10 MHz, no box")
+        << PressRow{9,
+                    {},
+                    {"11", "10", "240", "203", "8"},
+                    {},
+                    {{"iftable.inc", kIfTable10},
+                     {"t1234lcd.inc", equ("T1", 11) + equ("T2", 10) + equ("T3", 240) + equ("T4", 203)},
+                     {"z4lcd.inc", nops(8)}}};
+    QTest::newRow("LcdN at 10 MHz") << PressRow{
+        10,
+        {},
+        {"11", "25", "248", "44", "7"},
+        {},
+        {{"iftable.inc", kIfTable10},
+         {"t1234lcd.inc", equ("T1", 11) + equ("T2", 25) + equ("T3", 248) + equ("T4", 44)},
+         {"z4lcd.inc", nops(7)}}};
+    QTest::newRow("AllLcd, smallest target")
+        << PressRow{9,
+                    {{"edtXtal", "0.5"}, {"edtExpected", "500000"}},
+                    {"11", "1", "37", "254", "0"},
+                    {},
+                    {{"iftable.inc", kIfTable10},
+                     {"t1234lcd.inc", equ("T1", 11) + equ("T2", 1) + equ("T3", 37) + equ("T4", 254)},
+                     {"z4lcd.inc", ""}}};
+    QTest::newRow("AllLed at 0.5 MHz, no solution")
+        << PressRow{0,
+                    {{"edtXtal", "0.5"}},
+                    kNoResults,
+                    {{Kind::Information, kLedNone, {"iftable.inc"}}},
+                    {{"iftable.inc", kIfTable10}}};
+    QTest::newRow("empty crystal") << PressRow{
+        0, {{"edtXtal", ""}}, kNoResults, {{Kind::Information, kXtalEmpty, {}}}, {}};
+    QTest::newRow("crystal of blanks is out of range")
+        << PressRow{0, {{"edtXtal", "   "}}, kNoResults, {{Kind::Information, kXtalRange, {}}}, {}};
+    QTest::newRow("crystal 0.49") << PressRow{
+        0, {{"edtXtal", "0.49"}}, kNoResults, {{Kind::Information, kXtalRange, {}}}, {}};
+    QTest::newRow("crystal 20.01") << PressRow{
+        0, {{"edtXtal", "20.01"}}, kNoResults, {{Kind::Information, kXtalRange, {}}}, {}};
+    QTest::newRow("empty predivider before the range") << PressRow{0,
+                                                                   {{"edtXtal", "99"}, {"lbledtDivide", ""}},
+                                                                   kNoResults,
+                                                                   {{Kind::Information, kDivideEmpty, {}}},
+                                                                   {}};
+    QTest::newRow("predivider of blanks")
+        << PressRow{0, {{"lbledtDivide", "  "}}, kNoResults, {{Kind::Information, kDivideInvalid, {}}}, {}};
+    QTest::newRow("predivider with a trailing blank")
+        << PressRow{0,
+                    {{"lbledtDivide", "12 "}},
+                    kNoResults,
+                    {{Kind::Error, "'12 ' is not a valid integer value.", {}}},
+                    {}};
+    QTest::newRow("earlier results cleared by an input message")
+        << PressRow{0,
+                    {{"ledtT1", "1"}, {"ledtT2", "2"}, {"ledtZ", "3"}, {"edtXtal", ""}},
+                    kNoResults,
+                    {{Kind::Information, kXtalEmpty, {}}},
+                    {}};
+    QTest::newRow("zero expected reading is implausible")
+        << PressRow{0,
+                    {{"edtExpected", "0"}},
+                    kNoResults,
+                    {{Kind::Information, implausible("10"), {"iftable.inc"}}},
+                    {{"iftable.inc", kIfTable10}}};
+    QTest::newRow("implausible repeats the crystal text as typed")
+        << PressRow{0,
+                    {{"edtXtal", " 10 "}, {"edtObserved", "3000000"}},
+                    kNoResults,
+                    {{Kind::Information, implausible(" 10 "), {"iftable.inc"}}},
+                    {{"iftable.inc", kIfTable10}}};
+    QTest::newRow("LedN factor overflows") << PressRow{
+        8, {{"lbledtDivide", "100000"}}, kNoResults, {{Kind::Error, "Integer overflow.", {}}}, {}};
+    QTest::newRow("IF too large for the table")
+        << PressRow{0, {{"edtIF", "42949.673"}}, kNoResults, {{Kind::Error, "Range check error.", {}}}, {}};
+    QTest::newRow("typed project text selects none")
+        << PressRow{-1, {}, kNoResults, {{Kind::Information, kNoProject, {}}}, {}};
+}
+
+void CalculatePressTest::press()
+{
+    QFETCH(PressRow, row);
+
+    auto* combo = control<QComboBox>(*window_, "cmbSelect");
+    if (row.project >= 0)
+        QVERIFY(chooseProject(combo, row.project));
+    else
+        typeIntoCombo(combo, QStringLiteral("my project"));
+    for (const auto& [name, text] : row.fields)
+        typeInto(control<QLineEdit>(*window_, name), text);
+
+    // Seen from within the press's first round of pending events.
+    std::optional<Qt::CursorShape> cursorInPress;
+    bool cleared = false;
+    QTimer::singleShot(0, window_.get(), [&] {
+        cursorInPress = overrideShape();
+        cleared = resultTexts(*window_) == kNoResults;
+    });
+    click();
+
+    QCOMPARE(cursorInPress, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    QVERIFY(cleared);
+    QCOMPARE(resultTexts(*window_), row.results);
+
+    const auto& boxes = services_->boxes();
+    QVERIFY2(boxes.size() == row.boxes.size(), qPrintable(describe(boxes)));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        QCOMPARE(boxes[i].kind, row.boxes[i].kind);
+        QCOMPARE(boxes[i].text, row.boxes[i].text);
+        if (!row.boxes[i].files.isEmpty())
+            QCOMPARE(boxes[i].files, row.boxes[i].files);
+        // The arrow while a box is open; beneath it the press's wait cursor, or
+        // nothing once an error has ended the press.
+        QCOMPARE(boxes[i].cursor, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
+        const auto beneath = boxes[i].kind == Kind::Information
+                                 ? std::optional<Qt::CursorShape>(Qt::WaitCursor)
+                                 : std::optional<Qt::CursorShape>();
+        QCOMPARE(boxes[i].cursorBeneath, beneath);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    QStringList expectedNames;
+    for (const auto& entry : row.files)
+        expectedNames << entry.first;
+    QCOMPARE(workingDirEntries(), expectedNames);
+    for (const auto& [name, bytes] : row.files)
+        QCOMPARE(readBytes(name).value_or("<unreadable>"), bytes);
+
+    // The window takes the next press: the defaults give AllLed's solution.
+    QVERIFY(window_->isEnabled());
+    QVERIFY(chooseProject(combo, 0));
+    typeInto(control<QLineEdit>(*window_, "edtXtal"), QStringLiteral("10"));
+    typeInto(control<QLineEdit>(*window_, "edtIF"), QStringLiteral("10"));
+    typeInto(control<QLineEdit>(*window_, "lbledtDivide"), QStringLiteral("1"));
+    typeInto(control<QLineEdit>(*window_, "edtExpected"), QStringLiteral("1000000"));
+    typeInto(control<QLineEdit>(*window_, "edtObserved"), QStringLiteral("1000000"));
+    click();
+    QCOMPARE(resultTexts(*window_), (QStringList{"161", "175", "49", "", "1"}));
+    QCOMPARE(services_->texts(Kind::Information).last(), kLedDone);
+}
+
+// A directory where an include file should go: the error box, then a usable window.
+void CalculatePressTest::fileBlockedByADirectory_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("written"); // the files written before the failure
+
+    QTest::newRow("iftable.inc") << "iftable.inc" << kNoResults << QStringList{};
+    QTest::newRow("t1234led.inc") << "t1234led.inc" << kNoResults << QStringList{"iftable.inc"};
+    QTest::newRow("z4led.inc") << "z4led.inc" << QStringList{"161", "175", "49", "", "1"}
+                               << QStringList{"iftable.inc", "t1234led.inc"};
+}
+
+void CalculatePressTest::fileBlockedByADirectory()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, written);
+
+    QVERIFY(QDir::current().mkdir(blocked));
+    click();
+
+    QCOMPARE(services_->boxes().size(), std::size_t{1});
+    const ShownBox& box = services_->boxes().front();
+    QCOMPARE(box.kind, Kind::Error);
+    QCOMPARE(box.text, QStringLiteral("File access denied."));
+    QCOMPARE(box.cursor, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
+    QCOMPARE(box.cursorBeneath, std::optional<Qt::CursorShape>());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(resultTexts(*window_), results);
+    for (const QString& name : written)
+        QVERIFY2(QFileInfo(name).isFile() && QFileInfo(name).size() > 0, qPrintable(name));
+    QVERIFY(QFileInfo(blocked).isDir());
+
+    // The window stays usable: once the directory is gone the same press works.
+    QVERIFY(QDir::current().rmdir(blocked));
+    click();
+    QCOMPARE(resultTexts(*window_), (QStringList{"161", "175", "49", "", "1"}));
+    QCOMPARE(services_->boxes().size(), std::size_t{2});
+    QCOMPARE(services_->boxes().back().text, kLedDone);
+    QCOMPARE(readBytes("t1234led.inc").value_or(""), ledFile("", 161, 175, 49));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A click of Calculate delivered while a press processes its pending events
+// starts nothing inside the running press.
+void CalculatePressTest::secondPressDuringAPressIsDropped_data()
+{
+    QTest::addColumn<bool>("afterResults"); // else in the round right after the fields are cleared
+    QTest::newRow("after the fields are cleared") << false;
+    QTest::newRow("after the results are shown") << true;
+}
+
+void CalculatePressTest::secondPressDuringAPressIsDropped()
+{
+    QFETCH(bool, afterResults);
+
+    int secondClicks = 0;
+    QString t1WhenClicked;
+    std::optional<Qt::CursorShape> cursorWhenClicked;
+    const auto secondClick = [&] {
+        ++secondClicks;
+        t1WhenClicked = control<QLineEdit>(*window_, "ledtT1")->text();
+        cursorWhenClicked = overrideShape();
+        click();
+    };
+    QTimer::singleShot(0, window_.get(), [&] {
+        if (afterResults)
+            QTimer::singleShot(0, window_.get(), secondClick);
+        else
+            secondClick();
+    });
+    click();
+
+    QCOMPARE(secondClicks, 1);
+    QCOMPARE(cursorWhenClicked, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    QCOMPARE(t1WhenClicked, afterResults ? QStringLiteral("161") : QString());
+    // One press, one message; the dropped click left no box and no cursor.
+    QCOMPARE(services_->texts(Kind::Information), QStringList{kLedDone});
+    QVERIFY(services_->texts(Kind::Error).isEmpty());
+    QCOMPARE(resultTexts(*window_), (QStringList{"161", "175", "49", "", "1"}));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // A press after the press is not dropped.
+    click();
+    QCOMPARE(services_->texts(Kind::Information).size(), 2);
+}
+
+void CalculatePressTest::waysToPress_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("presses");
+
+    QTest::newRow("mouse click") << "click" << true;
+    QTest::newRow("Alt+C") << "alt+c" << true;
+    QTest::newRow("Space on the focused button") << "space" << true;
+    QTest::newRow("Enter in a field") << "enter" << false;
+    QTest::newRow("Esc in a field") << "esc" << false;
+    QTest::newRow("Enter in the combo box") << "combo-enter" << false;
+}
+
+void CalculatePressTest::waysToPress()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, presses);
+
+    auto* xtal = control<QLineEdit>(*window_, "edtXtal");
+    if (way == QLatin1String("click")) {
+        click();
+    } else if (way == QLatin1String("alt+c")) {
+        QTest::keyClick(xtal, Qt::Key_C, Qt::AltModifier);
+    } else if (way == QLatin1String("space")) {
+        calculate()->setFocus();
+        QTest::keyClick(calculate(), Qt::Key_Space);
+    } else if (way == QLatin1String("enter")) {
+        xtal->setFocus();
+        QTest::keyClick(xtal, Qt::Key_Return);
+    } else if (way == QLatin1String("esc")) {
+        xtal->setFocus();
+        QTest::keyClick(xtal, Qt::Key_Escape);
+    } else {
+        auto* combo = control<QComboBox>(*window_, "cmbSelect");
+        combo->setFocus();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    }
+    // A mnemonic presses its button the way a click does, a moment later.
+    if (presses)
+        QTRY_COMPARE(resultTexts(*window_), (QStringList{"161", "175", "49", "", "1"}));
+    else
+        QTest::qWait(300);
+    if (!presses)
+        QCOMPARE(resultTexts(*window_), kNoResults);
+    QCOMPARE(services_->texts(Kind::Information), presses ? QStringList{kLedDone} : QStringList{});
+    QCOMPARE(workingDirEntries().isEmpty(), !presses);
+    QVERIFY(window_->isVisible());
+}
+
+void CalculatePressTest::closeEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Close clicked") << "click";
+    QTest::newRow("Alt+O") << "alt+o";
+    QTest::newRow("window closed") << "close";
+}
+
+void CalculatePressTest::closeEndsTheProgram()
+{
+    QFETCH(QString, way);
+
+    QTimer::singleShot(0, window_.get(), [&] {
+        if (way == QLatin1String("click"))
+            QTest::mouseClick(control<QPushButton>(*window_, "btnClose"), Qt::LeftButton);
+        else if (way == QLatin1String("alt+o"))
+            QTest::keyClick(control<QLineEdit>(*window_, "ledtT2"), Qt::Key_O, Qt::AltModifier);
+        else
+            window_->close();
+    });
+    QCOMPARE(execUntilQuit(), 0);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(services_->boxes().empty());
+    QVERIFY(workingDirEntries().isEmpty());
+}
+
+// Close during a press's pending events: the press runs to its end, with its
+// message, and then the program ends.
+void CalculatePressTest::closeDuringAPressWaitsForIt_data()
+{
+    QTest::addColumn<bool>("closeWindow"); // else the Close button
+    QTest::newRow("Close clicked") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void CalculatePressTest::closeDuringAPressWaitsForIt()
+{
+    QFETCH(bool, closeWindow);
+
+    bool visibleAtMessage = false;
+    services_->onShow = [&](const ShownBox&) { visibleAtMessage = window_->isVisible(); };
+    bool closedInPress = false;
+    QTimer::singleShot(0, window_.get(), [&] {
+        QTimer::singleShot(0, window_.get(), [&] {
+            closedInPress = QGuiApplication::overrideCursor() != nullptr;
+            if (closeWindow)
+                window_->close();
+            else
+                QTest::mouseClick(control<QPushButton>(*window_, "btnClose"), Qt::LeftButton);
+        });
+        click();
+    });
+    QCOMPARE(execUntilQuit(), 0);
+    QVERIFY(closedInPress);
+    QCOMPARE(services_->texts(Kind::Information), QStringList{kLedDone});
+    QVERIFY(visibleAtMessage);
+    QCOMPARE(readBytes("t1234led.inc").value_or(""), ledFile("", 161, 175, 49));
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The predivider check follows the locale's decimal separator, read again when
+// the window hears that the locale changed.
+void CalculatePressTest::localeDecimalSeparator_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("predivider");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("German, comma") << QByteArray("de_DE.UTF-8") << "2,5" << true
+                                   << "'2,5' is not a valid integer value.";
+    QTest::newRow("German, point") << QByteArray("de_DE.UTF-8") << "2.5" << false << kDivideInvalid;
+    QTest::newRow("C, comma") << QByteArray("C") << "2,5" << false << kDivideInvalid;
+    QTest::newRow("C, point") << QByteArray("C") << "2.5" << true << "'2.5' is not a valid integer value.";
+}
+
+void CalculatePressTest::localeDecimalSeparator()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, predivider);
+    QFETCH(bool, error);
+    QFETCH(QString, text);
+
+    const QByteArray previous = qgetenv("LC_ALL");
+    const bool hadPrevious = qEnvironmentVariableIsSet("LC_ALL");
+    const auto tellWindow = [this] {
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(window_.get(), &change);
+    };
+    qputenv("LC_ALL", locale);
+    tellWindow();
+    const char32_t separator = currentDecimalSeparator();
+    if (locale != "C" && separator != U',') {
+        hadPrevious ? qputenv("LC_ALL", previous) : qunsetenv("LC_ALL");
+        tellWindow();
+        QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup.sh makes it)");
+    }
+
+    typeInto(control<QLineEdit>(*window_, "lbledtDivide"), predivider);
+    click();
+
+    hadPrevious ? qputenv("LC_ALL", previous) : qunsetenv("LC_ALL");
+    tellWindow();
+
+    QCOMPARE(separator, locale == "C" ? U'.' : U',');
+    QCOMPARE(services_->boxes().size(), std::size_t{1});
+    QCOMPARE(services_->boxes().front().kind, error ? Kind::Error : Kind::Information);
+    QCOMPARE(services_->boxes().front().text, text);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A pasted predivider may hold a NUL character; the error box quotes the whole
+// field text, not the part before the NUL.
+void CalculatePressTest::pastedNulQuotedWhole_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("NUL last") << QStringLiteral("12") + QChar(0);
+    QTest::newRow("NUL first") << QChar(0) + QStringLiteral("12");
+    QTest::newRow("NUL after blanks") << QStringLiteral("  ") + QChar(0) + QStringLiteral("7");
+}
+
+void CalculatePressTest::pastedNulQuotedWhole()
+{
+    QFETCH(QString, pasted);
+
+    auto* divide = control<QLineEdit>(*window_, "lbledtDivide");
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(divide, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(divide, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(divide->text(), pasted);
+    click();
+
+    QCOMPARE(services_->boxes().size(), std::size_t{1});
+    QCOMPARE(services_->boxes().front().kind, Kind::Error);
+    QCOMPARE(services_->boxes().front().text, "'" + pasted + "' is not a valid integer value.");
+    QVERIFY(workingDirEntries().isEmpty());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(CalculatePressTest)
+#include "CalculatePressTest.moc"
