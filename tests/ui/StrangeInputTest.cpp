@@ -1,0 +1,172 @@
+// Long and strange input through the real window: pasted texts of 10,000
+// characters, letters of other alphabets, control characters and blanks. Each
+// press ends in its own message or error box, and the next ordinary press in the
+// same window works.
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Startup.h"
+#include "ui/Tform1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace kelvara;
+using namespace kelvara::uitest;
+
+namespace {
+
+using Kind = ShownBox::Kind;
+
+const QString kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+const QString kLedDone = "Calculation was completed, include files were created...\n"
+                         "            Now you can start compilation.";
+
+} // namespace
+
+class StrangeInputTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void pasted_data();
+    void pasted();
+
+  private:
+    void paste(const char* field, const QString& text);
+    void click() const { QTest::mouseClick(control<QPushButton>(*window_, "btnCalculate"), Qt::LeftButton); }
+
+    std::unique_ptr<ScratchWorkingDir> dir_;
+    std::unique_ptr<RecordingServices> services_;
+    std::unique_ptr<Tform1> window_;
+};
+
+void StrangeInputTest::init()
+{
+    dir_ = std::make_unique<ScratchWorkingDir>();
+    QVERIFY(dir_->isValid());
+    services_ = std::make_unique<RecordingServices>();
+    window_ = std::make_unique<Tform1>(*services_);
+    showMainWindow(*window_);
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void StrangeInputTest::cleanup()
+{
+    window_.reset();
+    services_.reset();
+    dir_.reset();
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void StrangeInputTest::paste(const char* field, const QString& text)
+{
+    auto* edit = control<QLineEdit>(*window_, field);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void StrangeInputTest::pasted_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("box");       // the box's text; empty: the text pasted, quoted
+    QTest::addColumn<QStringList>("files"); // the working directory afterwards
+    QTest::addColumn<QString>("expected");  // the VHF expected reading
+
+    const QString tenThousandDigits = QString(10000, QLatin1Char('7'));
+    const QString accented255 = QString(255, QChar(0x00E9));
+    const QString accented256 = QString(256, QChar(0x00E9));
+    const int info = static_cast<int>(Kind::Information);
+    const int error = static_cast<int>(Kind::Error);
+    const QStringList none;
+    const QStringList ledFiles = {"iftable.inc", "t1234led.inc", "z4led.inc"};
+
+    QTest::newRow("10,000 digits as crystal") << QByteArray("edtXtal") << tenThousandDigits << error
+                                              << QString("Range check error.") << none << QString("1000000");
+    QTest::newRow("10,000 letters as IF") << QByteArray("edtIF") << QString(10000, QLatin1Char('x')) << error
+                                          << QString("Range check error.") << none << QString("1000000");
+    QTest::newRow("10,000 blanks as reading")
+        << QByteArray("edtObservedU") << QString(10000, QLatin1Char(' ')) << error
+        << QString("Range check error.") << none << QString("1000000");
+    QTest::newRow("10,000 digits as predivider") << QByteArray("lbledtDivide") << tenThousandDigits << error
+                                                 << QString() << none << QString("1000000");
+    QTest::newRow("255 accented letters as crystal")
+        << QByteArray("edtXtal") << accented255 << info << kXtalRange << none << QString("1000000");
+    QTest::newRow("256 accented letters as crystal")
+        << QByteArray("edtXtal") << accented256 << error << QString("Range check error.") << none
+        << QString("1000000");
+    QTest::newRow("Cyrillic unit after the crystal")
+        << QByteArray("edtXtal") << QString::fromUtf8("10 \u041C\u0413\u0446") << info << kLedDone << ledFiles
+        << QString("1000000");
+    QTest::newRow("fullwidth digits are no digits")
+        << QByteArray("edtXtal") << QString::fromUtf8("\uFF11\uFF10") << info << kXtalRange << none
+        << QString("1000000");
+    QTest::newRow("emoji around the crystal") << QByteArray("edtXtal")
+                                              << QString::fromUtf8("\U0001F600"
+                                                                   "10\U0001F600")
+                                              << info << kLedDone << ledFiles << QString("1000000");
+    QTest::newRow("crystal of blanks only")
+        << QByteArray("edtXtal") << QString("     ") << info << kXtalRange << none << QString("1000000");
+    QTest::newRow("tab before the predivider")
+        << QByteArray("lbledtDivide") << QString("\t12") << error << QString() << none << QString("1000000");
+    QTest::newRow("control characters around the crystal")
+        << QByteArray("edtXtal")
+        << QString("\x01"
+                   "10\x1F")
+        << info << kLedDone << ledFiles << QString("1000000");
+    QTest::newRow("right-to-left mark in the predivider")
+        << QByteArray("lbledtDivide") << QString::fromUtf8("\u200F1") << info
+        << QString("Predivision factor must be valid number!") << none << QString("1000000");
+    QTest::newRow("markup in the crystal is shown as typed")
+        << QByteArray("edtXtal") << QString("<b>10</b>") << info
+        << QString(
+               "Do you really have <b>10</b> MHz Xtal?\nSomething is wrong... Change your selection, please.")
+        << QStringList{"iftable.inc"} << QString("5000000");
+}
+
+void StrangeInputTest::pasted()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, box);
+    QFETCH(QStringList, files);
+
+    QFETCH(QString, expected);
+
+    paste("edtExpected", expected);
+    paste(field.constData(), text);
+    QCOMPARE(control<QLineEdit>(*window_, field.constData())->text(), text);
+    click();
+
+    QCOMPARE(services_->boxes().size(), std::size_t{1});
+    const ShownBox& shown = services_->boxes().front();
+    QCOMPARE(static_cast<int>(shown.kind), kind);
+    QCOMPARE(shown.text, box.isEmpty() ? "'" + text + "' is not a valid integer value." : box);
+    QCOMPARE(workingDirEntries(), files);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // The window stays usable: the field as the user left it, and an ordinary
+    // press afterwards runs through.
+    QCOMPARE(control<QLineEdit>(*window_, field.constData())->text(), text);
+    for (const char* name : {"edtXtal", "edtIF", "edtObservedU", "edtExpected"})
+        paste(name,
+              name == QByteArray("edtObservedU") || name == QByteArray("edtExpected") ? "1000000" : "10");
+    paste("lbledtDivide", "1");
+    click();
+    QCOMPARE(services_->boxes().size(), std::size_t{2});
+    QCOMPARE(services_->boxes().back().text, kLedDone);
+    QCOMPARE(control<QLineEdit>(*window_, "ledtT1")->text(), QString("161"));
+}
+
+QTEST_MAIN(StrangeInputTest)
+#include "StrangeInputTest.moc"
