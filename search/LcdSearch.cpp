@@ -24,6 +24,8 @@ SearchResult searchLcdConstants(TargetCount target)
     const std::int64_t rest = std::int64_t{target} - 5;
     for (int t1 = start; t1 >= 1; --t1) {
         const std::int64_t perT2 = 4 + 9 * t1;
+        if (rest > 255 * (255 * perT2 + 4) + 2303)
+            break; // beyond every count of this T1, and of every smaller one
         for (int t2 = 1; t2 <= 255; ++t2) {
             const std::int64_t q = t2 * perT2 + 4;
             if (q > rest - 9)

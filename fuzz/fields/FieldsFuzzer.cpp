@@ -94,12 +94,16 @@ void checkNumberField(std::string_view text)
 
     require(isCleanShape(cleaned), "cleaned text is one blank, or a digit then digits and points", text);
     require(cleaned == expectedCleaned(text), "cleaned text keeps the digits and points in order", text);
-    require(cleanNumberText(cleaned) == cleaned, "cleaning a cleaned text changes nothing", text);
+    // A leading point gains a "0", so 255 characters can clean to 256, which a
+    // second cleaning would refuse; below that, cleaning again changes nothing.
+    if (cleaned.size() <= kMaxCharacters)
+        require(cleanNumberText(cleaned) == cleaned, "cleaning a cleaned text changes nothing", text);
 
     require(std::isfinite(value) && value >= 0.0, "parseNumber is finite and not negative", text);
     if (cleaned == " ")
         require(value == 0.0, "a text without digits reads as 0", text);
-    require(parseNumber(cleaned) == value, "the number is the number of the cleaned text", text);
+    require(static_cast<double>(scanDecimal(cleaned)) == value, "the number is the scan of the cleaned text",
+            text);
 }
 
 bool expectedValidNumber(std::string_view text, char separator)

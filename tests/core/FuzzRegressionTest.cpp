@@ -1,8 +1,9 @@
-// Inputs the fuzz targets of fuzz/ found faults with, kept as regular cases.
+// Inputs the fuzz targets of fuzz/ stopped at, kept as regular cases.
 
 #include "calc/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "calc/Lines.h"
 #include "calc/TextRoutines.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
@@ -90,6 +91,44 @@ INSTANTIATE_TEST_SUITE_P(Texts, PressWithNulInPredivider,
                                                                    "7"s},
                                          NulCase{"NulBothEnds", "\0"
                                                                 "5\0"s}),
+                         test::RowName());
+
+// The field-parsing target's own check once stumbled on this input: 255
+// characters whose first kept character is a point clean to 256, "0" put in
+// front. The program must read them all the same; only a second cleaning of the
+// cleaned text would be refused.
+struct LongCleanCase {
+    const char* name;
+    std::string text;
+    double value;
+};
+
+void PrintTo(const LongCleanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PointFirstAt255Characters : public testing::TestWithParam<LongCleanCase> {};
+
+TEST_P(PointFirstAt255Characters, CleansTo256AndParses)
+{
+    const auto& c = GetParam();
+    ASSERT_EQ(c.text.size(), 255U);
+    EXPECT_EQ(cleanNumberText(c.text), "0" + c.text);
+    EXPECT_EQ(parseNumber(c.text), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PointFirstAt255Characters,
+                         testing::Values(
+                             // Two points at the start: the scan stops at the second, having read "0".
+                             LongCleanCase{"FoundByFuzzer",
+                                           ".."
+                                           "5" +
+                                               std::string(181, '0') + std::string(11, '9') +
+                                               std::string(36, '0') + "9" + std::string(23, '0'),
+                                           0.0},
+                             LongCleanCase{"PointFiveThenZeros", ".5" + std::string(253, '0'), 0.5},
+                             LongCleanCase{"PointThenNines", "." + std::string(254, '9'), 1.0}),
                          test::RowName());
 
 } // namespace

@@ -25,15 +25,15 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <vector>
+#include <tuple>
 
 namespace kelvara {
 namespace {
 
 constexpr TargetCount kHighestTarget = std::numeric_limits<TargetCount>::max();
 
-// The seed of every random target list in this file; printed by each test that
-// draws from it so that a failure can be replayed.
+// Every random target list in this file is drawn from this starting value,
+// which each test that uses it prints so that a failure can be replayed.
 constexpr std::uint32_t kRandomSeed = 20240611;
 
 std::string describe(const SearchResult& result)
@@ -46,6 +46,8 @@ std::string describe(const SearchResult& result)
          << unsigned{k.t4} << " Z " << unsigned{k.z};
     return text.str();
 }
+
+const SearchResult kNoSolution{};
 
 SearchResult solution(unsigned t1, unsigned t2, unsigned t3, unsigned t4, unsigned z)
 {
@@ -124,31 +126,24 @@ const LedEdgeCase kLedEdgeCases[] = {
     {"AllLed1MHzSolutionBelowSearchStart", ProjectKind::AllLed, 1, LedPass::First, 1.0, 1.0, 25000, 11,
      solution(7, 3, 49, 0, 1)},
     // Below the smallest count, 16,935.
-    {"AllLed0_5MHzBelowSmallestCount", ProjectKind::AllLed, 1, LedPass::First, 0.5, 1.0, 12500, 11, {}},
+    {"AllLed0_5MHzNoSolution", ProjectKind::AllLed, 1, LedPass::First, 0.5, 1.0, 12500, 11, kNoSolution},
     {"AllLed15MHzCoarsePhaseToItsBound", ProjectKind::AllLed, 1, LedPass::First, 15.0, 1.0, 375000, 251,
      solution(251, 240, 16, 0, 0)},
     // Above the largest count, 378,425.
-    {"AllLed16MHzAboveLargestCount", ProjectKind::AllLed, 1, LedPass::First, 16.0, 1.0, 400000, 251, {}},
+    {"AllLed16MHzNoSolution", ProjectKind::AllLed, 1, LedPass::First, 16.0, 1.0, 400000, 251, kNoSolution},
     {"AllLed10_0625MHzHalfToEven", ProjectKind::AllLed, 1, LedPass::First, 10.0625, 1.0, 251562, 161,
      solution(161, 184, 30, 0, 0)},
     {"EightDigitLed4MHz", ProjectKind::EightDigitLed, 1, LedPass::First, 4.0, 1.0, 1000000, 131,
      solution(131, 161, 44, 0, 1)},
     // 10,000,000 is far above the project's largest count at T1 = 251, 1,806,950.
-    {"EightDigitLed20MHzRatio2AboveLargestCount",
-     ProjectKind::EightDigitLed,
-     1,
-     LedPass::First,
-     20.0,
-     2.0,
-     10000000,
-     251,
-     {}},
+    {"EightDigitLed20MHzRatio2NoSolution", ProjectKind::EightDigitLed, 1, LedPass::First, 20.0, 2.0, 10000000,
+     251, kNoSolution},
     {"TwoDotLed10MHz", ProjectKind::TwoDotLed, 1, LedPass::First, 10.0, 1.0, 250000, 161,
      solution(161, 161, 49, 0, 1)},
     {"Atv128At10MHz", ProjectKind::Atv128, 1, LedPass::First, 10.0, 1.0, 320000, 221,
      solution(221, 144, 42, 0, 2)},
     // 640,000 is above the largest count of the 60/7/36 formula, 378,425.
-    {"Atv256At10MHzAboveLargestCount", ProjectKind::Atv256, 1, LedPass::First, 10.0, 1.0, 640000, 251, {}},
+    {"Atv256At10MHzNoSolution", ProjectKind::Atv256, 1, LedPass::First, 10.0, 1.0, 640000, 251, kNoSolution},
     {"VhfUhf64At10MHzFirstPass", ProjectKind::VhfUhf64, 1, LedPass::First, 10.0, 1.0, 250000, 161,
      solution(161, 175, 49, 0, 1)},
     {"VhfUhf64At10MHzUhfPass", ProjectKind::VhfUhf64, 1, LedPass::Uhf, 10.0, 1.0, 160000, 31,
@@ -158,26 +153,12 @@ const LedEdgeCase kLedEdgeCases[] = {
     {"VhfUhf128At10MHzUhfPass", ProjectKind::VhfUhf128, 1, LedPass::Uhf, 10.0, 1.0, 320000, 91,
      solution(91, 165, 102, 0, 2)},
     // 1,280,000 is above the UHF formula's largest count at T1 = 251, 756,065.
-    {"VhfUhf256At20MHzUhfPassAboveLargestCount",
-     ProjectKind::VhfUhf256,
-     1,
-     LedPass::Uhf,
-     20.0,
-     1.0,
-     1280000,
-     251,
-     {}},
-    {"LedNPredivider0TargetZero", ProjectKind::LedN, 0, LedPass::First, 10.0, 1.0, 0, 11, {}},
+    {"VhfUhf256At20MHzUhfPassNoSolution", ProjectKind::VhfUhf256, 1, LedPass::Uhf, 20.0, 1.0, 1280000, 251,
+     kNoSolution},
+    {"LedNPredivider0TargetZero", ProjectKind::LedN, 0, LedPass::First, 10.0, 1.0, 0, 11, kNoSolution},
     // 500,000 is above the largest count of the 60/7/36 formula, 378,425.
-    {"LedNPredivider2At10MHzAboveLargestCount",
-     ProjectKind::LedN,
-     2,
-     LedPass::First,
-     10.0,
-     1.0,
-     500000,
-     251,
-     {}},
+    {"LedNPredivider2At10MHzNoSolution", ProjectKind::LedN, 2, LedPass::First, 10.0, 1.0, 500000, 251,
+     kNoSolution},
 };
 
 class SearchLedEdgeTest : public ::testing::TestWithParam<LedEdgeCase> {};
@@ -236,24 +217,17 @@ const LcdEdgeCase kLcdEdgeCases[] = {
     // (about 1.5 billion literal combinations).
     {"Target31SmallestCount", false, ProjectKind::AllLcd, 0, 0, 31, 11, solution(1, 1, 1, 1, 0), true},
     // Below the smallest count: no solution after 11 x 149,232,375 combinations.
-    {"Target30BelowSmallestCount", false, ProjectKind::AllLcd, 0, 0, 30, 11, {}, true},
-    {"TargetZero", false, ProjectKind::AllLcd, 0, 0, 0, 11, {}, false},
+    {"Target30BelowSmallestCount", false, ProjectKind::AllLcd, 0, 0, 30, 11, kNoSolution, true},
+    {"TargetZero", false, ProjectKind::AllLcd, 0, 0, 0, 11, kNoSolution, false},
     // The largest count T1 up to 251 can form: every T at 255 and Z = 8; with T2
     // at 254 the count stays below 146,575,839, so T2 = 255 is the first match.
     {"Target147154903LargestReachableCount", false, ProjectKind::AllLcd, 0, 0, 147154903, 251,
      solution(251, 255, 255, 255, 8), true},
-    {"Target147154904AboveLargestReachableCount",
-     false,
-     ProjectKind::AllLcd,
-     0,
-     0,
-     147154904,
-     251,
-     {},
+    {"Target147154904AboveLargestCount", false, ProjectKind::AllLcd, 0, 0, 147154904, 251, kNoSolution,
      false},
     // The count of every T at 255 needs T1 = 255, which the search never tries.
-    {"Target149495803NeedsT1Above251", false, ProjectKind::AllLcd, 0, 0, 149495803, 251, {}, false},
-    {"HighestTarget", false, ProjectKind::AllLcd, 0, 0, kHighestTarget, 251, {}, false},
+    {"Target149495803NeedsT1Above251", false, ProjectKind::AllLcd, 0, 0, 149495803, 251, kNoSolution, false},
+    {"HighestTarget", false, ProjectKind::AllLcd, 0, 0, kHighestTarget, 251, kNoSolution, false},
 };
 
 class SearchLcdEdgeTest : public ::testing::TestWithParam<LcdEdgeCase> {};
