@@ -76,31 +76,6 @@ class Disagreements {
     std::ostringstream text_;
 };
 
-// The LCD loops in their order, T1 from searchStart down and T2, T3 from 1 up,
-// with the innermost pair read off the rest: 9 x T4 + Z takes every value of
-// 9..2303 exactly once, so for one T1, T2 and T3 only T4 = rest div 9 and
-// Z = rest mod 9 can match. At most 251 x 255 x 255 steps.
-SearchResult walkLcdSearch(TargetCount target)
-{
-    unsigned searchStart = 1;
-    std::uint32_t coarse = 0;
-    do {
-        coarse = lcdCycleCount(static_cast<std::uint8_t>(searchStart), 255, 255, 255, 0);
-        searchStart += 10;
-    } while (!(searchStart > 250 || coarse > target));
-
-    for (unsigned t1 = searchStart; t1 >= 1; --t1)
-        for (unsigned t2 = 1; t2 <= 255; ++t2)
-            for (unsigned t3 = 1; t3 <= 255; ++t3) {
-                const std::uint32_t head = t3 * (t2 * (4 + 9 * t1) + 4) + 5;
-                if (target < head + 9 || target - head > 2303)
-                    continue;
-                const std::uint32_t rest = target - head;
-                return solution(t1, t2, t3, rest / 9, rest % 9);
-            }
-    return {};
-}
-
 // ---------------------------------------------------------------------------
 // LED search: the cases worked out for presses of the LED projects.
 
@@ -246,7 +221,7 @@ TEST_P(SearchLcdEdgeTest, FindsTheFirstSolutionOfTheLoopOrder)
     EXPECT_EQ(unsigned{lcdSearchStart(target)}, row.searchStart);
     const SearchResult fast = searchLcdConstants(target);
     EXPECT_EQ(fast, row.expected) << "fast: " << describe(fast) << ", expected: " << describe(row.expected);
-    const SearchResult walk = walkLcdSearch(target);
+    const SearchResult walk = test::walkLcdSearch(target);
     EXPECT_EQ(walk, row.expected) << "walk: " << describe(walk);
     if (row.runLiteral) {
         const SearchResult literal = test::literalLcdSearch(target);
@@ -455,7 +430,7 @@ TEST_P(SearchLcdLiteralWindowTest, AgreesWithLiteralLoopsOnEveryTargetOfTheWindo
     for (TargetCount target = window.first; target <= window.last; ++target) {
         const SearchResult literal = test::literalLcdSearch(target);
         fast.check(target, searchLcdConstants(target), literal, "literal");
-        walk.check(target, walkLcdSearch(target), literal, "literal");
+        walk.check(target, test::walkLcdSearch(target), literal, "literal");
         withoutSolution += literal.found ? 0 : 1;
     }
     EXPECT_EQ(fast.count(), 0) << fast.report();
@@ -494,7 +469,7 @@ TEST_P(SearchLcdWalkWindowTest, AgreesWithTheWalkOnEveryTargetOfTheWindow)
     int withoutSolution = 0;
     for (std::uint64_t t = window.first; t <= window.last; ++t) {
         const auto target = static_cast<TargetCount>(t);
-        const SearchResult walk = walkLcdSearch(target);
+        const SearchResult walk = test::walkLcdSearch(target);
         disagreements.check(target, searchLcdConstants(target), walk, "walk");
         withoutSolution += walk.found ? 0 : 1;
     }
@@ -523,7 +498,7 @@ TEST(SearchLcdRandom, AgreesWithLiteralLoopsOnRandomPressTargets)
         const SearchResult literal = test::literalLcdSearch(target);
         EXPECT_TRUE(literal.found) << "target " << target;
         fast.check(target, searchLcdConstants(target), literal, "literal");
-        walk.check(target, walkLcdSearch(target), literal, "literal");
+        walk.check(target, test::walkLcdSearch(target), literal, "literal");
     }
     EXPECT_EQ(fast.count(), 0) << fast.report();
     EXPECT_EQ(walk.count(), 0) << "the walk: " << walk.report();
@@ -539,7 +514,7 @@ TEST(SearchLcdRandom, AgreesWithTheWalkOnRandomTargetsUpToTheLargestCount)
     int withoutSolution = 0;
     for (int i = 0; i < 400; ++i) {
         const TargetCount target = pick(random);
-        const SearchResult walk = walkLcdSearch(target);
+        const SearchResult walk = test::walkLcdSearch(target);
         disagreements.check(target, searchLcdConstants(target), walk, "walk");
         (walk.found ? found : withoutSolution) += 1;
     }
