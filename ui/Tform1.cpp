@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include <exception>
+#include <limits>
 #include <optional>
 
 // Resources of a static library are registered by name, outside any namespace.
@@ -73,6 +74,10 @@ Tform1::Tform1(AppServices& services, QWidget* parent)
 
     setUpFonts();
     placeLabels();
+    // The fields have no length limit of their own (Qt's default stops at 32,767
+    // characters); overlong texts are the calculation's to refuse.
+    for (auto* edit : findChildren<QLineEdit*>())
+        edit->setMaxLength(std::numeric_limits<int>::max());
 
     connect(ui_->btnCalculate, &QPushButton::clicked, this, &Tform1::btnCalculateClick);
     connect(ui_->btnClose, &QPushButton::clicked, this, &Tform1::btnCloseClick);

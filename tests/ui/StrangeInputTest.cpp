@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +37,9 @@ class StrangeInputTest : public QObject {
 
     void pasted_data();
     void pasted();
+    void crystalRepeatedAsHeld_data();
+    void crystalRepeatedAsHeld();
+    void longProjectText();
 
   private:
     void paste(const char* field, const QString& text);
@@ -97,6 +101,18 @@ void StrangeInputTest::pasted_data()
     QTest::newRow("10,000 blanks as reading")
         << QByteArray("edtObservedU") << QString(10000, QLatin1Char(' ')) << error
         << QString("Range check error.") << none << QString("1000000");
+    QTest::newRow("40,000 digits as predivider, past Qt's default limit")
+        << QByteArray("lbledtDivide") << QString(40000, QLatin1Char('4')) << error << QString() << none
+        << QString("1000000");
+    QTest::newRow("40,000 digits as crystal")
+        << QByteArray("edtXtal") << QString(40000, QLatin1Char('4')) << error << QString("Range check error.")
+        << none << QString("1000000");
+    QTest::newRow("Arabic-Indic digit as predivider")
+        << QByteArray("lbledtDivide") << QString::fromUtf8("٣") << info
+        << QString("Predivision factor must be valid number!") << none << QString("1000000");
+    QTest::newRow("fullwidth digit as predivider")
+        << QByteArray("lbledtDivide") << QString::fromUtf8("１") << info
+        << QString("Predivision factor must be valid number!") << none << QString("1000000");
     QTest::newRow("10,000 digits as predivider") << QByteArray("lbledtDivide") << tenThousandDigits << error
                                                  << QString() << none << QString("1000000");
     QTest::newRow("255 accented letters as crystal")
@@ -166,6 +182,54 @@ void StrangeInputTest::pasted()
     QCOMPARE(services_->boxes().size(), std::size_t{2});
     QCOMPARE(services_->boxes().back().text, kLedDone);
     QCOMPARE(control<QLineEdit>(*window_, "ledtT1")->text(), QString("161"));
+}
+
+// The plausibility message repeats the crystal text exactly as the field holds
+// it, whatever the paste left there.
+void StrangeInputTest::crystalRepeatedAsHeld_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line break inside") << QString("1\n0");
+    QTest::newRow("NUL inside") << QString("1") + QChar(0) + QString("0");
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xD800)) + QString("10");
+    QTest::newRow("right-to-left text") << QString::fromUtf8("א 10 ב");
+}
+
+void StrangeInputTest::crystalRepeatedAsHeld()
+{
+    QFETCH(QString, text);
+    paste("edtExpected", "0");
+    paste("edtXtal", text);
+    const QString held = control<QLineEdit>(*window_, "edtXtal")->text();
+    QVERIFY(!held.isEmpty());
+    click();
+
+    QCOMPARE(services_->boxes().size(), std::size_t{1});
+    const ShownBox& shown = services_->boxes().front();
+    QCOMPARE(shown.kind, Kind::Information);
+    // The field's text travels as UTF-8, where an unpaired surrogate becomes U+FFFD.
+    const QString echoed = QString::fromUtf8(held.toUtf8());
+    QCOMPARE(shown.text, "Do you really have " + echoed +
+                             " MHz Xtal?\nSomething is wrong... Change your selection, please.");
+    QCOMPARE(workingDirEntries(), QStringList{"iftable.inc"});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A long text typed into the combo box's text part selects no project: the
+// predivider goes back to "1" and Calculate asks for a project.
+void StrangeInputTest::longProjectText()
+{
+    auto* combo = control<QComboBox>(*window_, "cmbSelect");
+    paste("lbledtDivide", "64");
+    QGuiApplication::clipboard()->setText(QString(10000, QLatin1Char('L')));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(combo->currentText().size(), 10000);
+    QCOMPARE(control<QLineEdit>(*window_, "lbledtDivide")->text(), QString("1"));
+    click();
+    QCOMPARE(services_->boxes().size(), std::size_t{1});
+    QCOMPARE(services_->boxes().front().text, QString("Select a project / timing formula, please."));
+    QVERIFY(workingDirEntries().isEmpty());
 }
 
 QTEST_MAIN(StrangeInputTest)
