@@ -15,6 +15,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 using test::RecordingWindow;
 using Kind = RecordingWindow::Kind;
 

@@ -8,6 +8,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 struct ErrnoCase {
     const char* name;
     int errnoValue;

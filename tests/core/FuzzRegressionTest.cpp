@@ -16,6 +16,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 using namespace std::string_literals;
 
 // The field-parsing target's seed "1, NUL, 2, DEL, 3, CR, LF": the conversion

@@ -12,6 +12,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 const std::string R = "           retlw      0";
 
 struct IfCase {

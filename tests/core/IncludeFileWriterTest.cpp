@@ -15,6 +15,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 std::string errorOf(const std::function<void()>& action)
 {
     try {

@@ -10,6 +10,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 struct CleanCase {
     const char* name;
     std::string text;

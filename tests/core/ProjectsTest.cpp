@@ -8,6 +8,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 struct TargetCase {
     const char* name;
     ProjectKind project;

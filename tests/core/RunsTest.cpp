@@ -14,6 +14,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 using test::RecordingWindow;
 
 const std::string kLedDone = "Calculation was completed, include files were created...\n"

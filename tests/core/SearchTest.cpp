@@ -16,6 +16,7 @@
 #include "search/LcdSearch.h"
 #include "search/LedSearch.h"
 #include "tests/support/LiteralSearch.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@
 
 namespace kelvara {
 namespace {
+
+using test::PrintTo;
 
 constexpr TargetCount kHighestTarget = std::numeric_limits<TargetCount>::max();
 

@@ -12,6 +12,8 @@
 namespace kelvara {
 namespace {
 
+using test::PrintTo;
+
 // One predivider text: what the check says with the point and with the comma as
 // the locale's separator, and what StrToInt makes of it (nothing: the error).
 struct PredividerCase {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace kelvara::test {
 
@@ -12,5 +14,18 @@ struct RowName {
         return row.param.name;
     }
 };
+
+// Prints a case as its name, so that test listings (and ctest's test names)
+// show the row instead of its bytes. A test file brings it into the namespace
+// of its cases with `using test::PrintTo;`.
+template <class Case>
+requires requires(const Case& c)
+{
+    std::string_view(c.name);
+}
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 } // namespace kelvara::test
