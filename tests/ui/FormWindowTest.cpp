@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace kelvara;
@@ -149,7 +150,8 @@ void FormWindowTest::controls()
         QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         QVERIFY(!edit->isReadOnly());
-        QCOMPARE(edit->maxLength(), 32767); // Qt's own default: no limit of the field's own
+        // No limit of the field's own, not even Qt's default of 32,767 characters.
+        QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
     }
 }
 
