@@ -1,6 +1,7 @@
 #include "calc/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -17,12 +18,11 @@ namespace {
 
 using test::PrintTo;
 
+using test::kLedDone;
 using test::RecordingWindow;
 using Kind = RecordingWindow::Kind;
 
 const std::string kRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
-const std::string kLedDone = "Calculation was completed, include files were created...\n"
-                             "            Now you can start compilation.";
 
 struct Field {
     InputField field;

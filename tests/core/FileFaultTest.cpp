@@ -12,6 +12,7 @@
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "output/IncludeFileWriter.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -35,35 +36,7 @@ namespace {
 using test::PrintTo;
 
 using test::RecordingWindow;
-
-const std::string kLedDone = "Calculation was completed, include files were created...\n"
-                             "            Now you can start compilation.";
-const std::string kHfDone = "Calculation for HF was completed, include files were created...\n"
-                            "            Now it will start UHF calculation.";
-const std::string kUhfDone = "Calculation for UHF was completed, include files are created...\n"
-                             "              You can start the compillation.";
-
-std::string lines(const std::vector<std::string>& texts)
-{
-    std::string bytes;
-    for (const auto& t : texts)
-        bytes += t + "\r\n";
-    return bytes;
-}
-
-std::string constants(const std::string& prefix, const std::vector<int>& values)
-{
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        texts.push_back(prefix + "T" + std::to_string(i + 1) + "          equ       ." +
-                        std::to_string(values[i]));
-    return lines(texts);
-}
-
-std::string nops(int z)
-{
-    return lines(std::vector<std::string>(static_cast<std::size_t>(z), "          nop"));
-}
+using namespace test; // the expected texts
 
 std::string earlier(const std::string& name)
 {
@@ -80,28 +53,28 @@ struct CleanPress {
 
 CleanPress cleanPress(int project)
 {
-    const std::string ifTable = lines({"; IF: 10.000000", "           retlw      00Fh",
-                                       "           retlw      042h", "           retlw      040h"});
+    const std::string ifTable = crlfLines({"; IF: 10.000000", "           retlw      00Fh",
+                                           "           retlw      042h", "           retlw      040h"});
     switch (project) {
     case 0: // AllLed
         return {{kLedDone},
                 "161 175 49  1",
                 {{"iftable.inc", ifTable},
-                 {"t1234led.inc", constants("", {161, 175, 49})},
-                 {"z4led.inc", nops(1)}}};
+                 {"t1234led.inc", equLines("", {161, 175, 49})},
+                 {"z4led.inc", nopLines(1)}}};
     case 2: // VhfUhf64
         return {{kHfDone, kUhfDone},
                 "31 141 49  1",
                 {{"iftable.inc", ifTable},
-                 {"t1234led.inc", constants("X", {161, 175, 49})},
-                 {"z4led.inc", nops(1)},
-                 {"t123uled.inc", constants("A", {31, 141, 49})}}};
+                 {"t1234led.inc", equLines("X", {161, 175, 49})},
+                 {"z4led.inc", nopLines(1)},
+                 {"t123uled.inc", equLines("A", {31, 141, 49})}}};
     default: // AllLcd
         return {{},
                 "11 10 240 203 8",
                 {{"iftable.inc", ifTable},
-                 {"t1234lcd.inc", constants("", {11, 10, 240, 203})},
-                 {"z4lcd.inc", nops(8)}}};
+                 {"t1234lcd.inc", equLines("", {11, 10, 240, 203})},
+                 {"z4lcd.inc", nopLines(8)}}};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "calc/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -17,42 +18,10 @@ namespace {
 using test::PrintTo;
 
 using test::RecordingWindow;
+using namespace test; // the expected texts
 
-const std::string kLedDone = "Calculation was completed, include files were created...\n"
-                             "            Now you can start compilation.";
-const std::string kHfDone = "Calculation for HF was completed, include files were created...\n"
-                            "            Now it will start UHF calculation.";
-const std::string kLedNone = "Calculation was completed, but solution as NOT found...\n"
-                             "            Try different parameters (lower Xtal frequency), please.";
-const std::string kUhfDone = "Calculation for UHF was completed, include files are created...\n"
-                             "              You can start the compillation.";
-const std::string kUhfNone = "Calculation for UHF was completed, but solution as NOT found...\n"
-                             "              Try slower Xtal, please.";
-const std::string kLcdNone = "Calculation was completed, but solution as NOT found...\n"
-                             "            Try different parameters, please.";
-
-std::string lines(const std::vector<std::string>& texts)
-{
-    std::string bytes;
-    for (const auto& t : texts)
-        bytes += t + "\r\n";
-    return bytes;
-}
-
-std::string constants(const std::string& prefix, int t1, int t2, int t3)
-{
-    return lines({prefix + "T1          equ       ." + std::to_string(t1),
-                  prefix + "T2          equ       ." + std::to_string(t2),
-                  prefix + "T3          equ       ." + std::to_string(t3)});
-}
-
-std::string nops(int z)
-{
-    return lines(std::vector<std::string>(static_cast<std::size_t>(z), "          nop"));
-}
-
-const std::string kIf10 = lines({"; IF: 10.000000", "           retlw      00Fh",
-                                 "           retlw      042h", "           retlw      040h"});
+const std::string kIf10 = crlfLines({"; IF: 10.000000", "           retlw      00Fh",
+                                     "           retlw      042h", "           retlw      040h"});
 
 // A whole run from the stand-in window: the messages in order, the result
 // fields at the end and every include file's bytes.
@@ -108,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "161 175 49  1",
-                {{"t1234led.inc", constants("", 161, 175, 49)}, {"z4led.inc", nops(1)}}},
+                {{"t1234led.inc", equLines("", {161, 175, 49})}, {"z4led.inc", nopLines(1)}}},
         RunCase{"AllLed4MHz",
                 0,
                 "4",
@@ -116,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "41 182 29  1",
-                {{"t1234led.inc", constants("", 41, 182, 29)}, {"z4led.inc", nops(1)}}},
+                {{"t1234led.inc", equLines("", {41, 182, 29})}, {"z4led.inc", nopLines(1)}}},
         RunCase{"AllLed1MHzBelowSearchStart",
                 0,
                 "1",
@@ -124,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "7 3 49  1",
-                {{"t1234led.inc", constants("", 7, 3, 49)}, {"z4led.inc", nops(1)}}},
+                {{"t1234led.inc", equLines("", {7, 3, 49})}, {"z4led.inc", nopLines(1)}}},
         RunCase{"AllLedHalfMHzNoSolution", 0, "0.5", kOne, kOne, {kLedNone}, "    ", {}},
         RunCase{"AllLed15MHzZeroNops",
                 0,
@@ -133,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "251 240 16  0",
-                {{"t1234led.inc", constants("", 251, 240, 16)}, {"z4led.inc", ""}}},
+                {{"t1234led.inc", equLines("", {251, 240, 16})}, {"z4led.inc", ""}}},
         RunCase{"AllLed16MHzNoSolution", 0, "16", kOne, kOne, {kLedNone}, "    ", {}},
         RunCase{"AllLedHalfToEvenTarget",
                 0,
@@ -142,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "161 184 30  0",
-                {{"t1234led.inc", constants("", 161, 184, 30)}, {"z4led.inc", ""}}},
+                {{"t1234led.inc", equLines("", {161, 184, 30})}, {"z4led.inc", ""}}},
         RunCase{"EightDigit4MHz",
                 4,
                 "4",
@@ -150,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "131 161 44  1",
-                {{"t1234led.inc", constants("", 131, 161, 44)}, {"z4led.inc", nops(1)}}},
+                {{"t1234led.inc", equLines("", {131, 161, 44})}, {"z4led.inc", nopLines(1)}}},
         RunCase{"TwoDot10MHz",
                 5,
                 "10",
@@ -158,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedDone},
                 "161 161 49  1",
-                {{"t1234led.inc", constants("", 161, 161, 49)}, {"z4led.inc", nops(1)}}},
+                {{"t1234led.inc", equLines("", {161, 161, 49})}, {"z4led.inc", nopLines(1)}}},
         RunCase{"VhfUhf64BothPasses",
                 2,
                 "10",
@@ -166,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kHfDone, kUhfDone},
                 "31 141 49  1",
-                {{"t1234led.inc", constants("X", 161, 175, 49)},
-                 {"z4led.inc", nops(1)},
-                 {"t123uled.inc", constants("A", 31, 141, 49)}}},
+                {{"t1234led.inc", equLines("X", {161, 175, 49})},
+                 {"z4led.inc", nopLines(1)},
+                 {"t123uled.inc", equLines("A", {31, 141, 49})}}},
         RunCase{"VhfUhf256",
                 1,
                 "10",
@@ -176,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kHfDone, kUhfDone},
                 "221 144 89  1",
-                {{"t1234led.inc", constants("X", 161, 175, 49)},
-                 {"z4led.inc", nops(1)},
-                 {"t123uled.inc", constants("A", 221, 144, 89)}}},
+                {{"t1234led.inc", equLines("X", {161, 175, 49})},
+                 {"z4led.inc", nopLines(1)},
+                 {"t123uled.inc", equLines("A", {221, 144, 89})}}},
         RunCase{"VhfUhf128",
                 3,
                 "10",
@@ -186,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kHfDone, kUhfDone},
                 "91 165 102  2",
-                {{"t1234led.inc", constants("X", 161, 175, 49)},
-                 {"z4led.inc", nops(1)},
-                 {"t123uled.inc", constants("A", 91, 165, 102)}}},
+                {{"t1234led.inc", equLines("X", {161, 175, 49})},
+                 {"z4led.inc", nopLines(1)},
+                 {"t123uled.inc", equLines("A", {91, 165, 102})}}},
         RunCase{"VhfUhfUhfPassFindsNothingKeepsFirstPassFields",
                 2,
                 "10",
@@ -196,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "5000000",
                 {kHfDone, kUhfNone},
                 "161 175 49  1",
-                {{"t1234led.inc", constants("X", 161, 175, 49)}, {"z4led.inc", nops(1)}}},
+                {{"t1234led.inc", equLines("X", {161, 175, 49})}, {"z4led.inc", nopLines(1)}}},
         RunCase{"VhfUhfFirstPassFindsNothingUhfRunsAnyway",
                 2,
                 "16",
@@ -204,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {kLedNone, kUhfDone},
                 "71 128 9  1",
-                {{"t123uled.inc", constants("A", 71, 128, 9)}}},
+                {{"t123uled.inc", equLines("A", {71, 128, 9})}}},
         RunCase{"VhfUhfNeitherPass", 1, "20", kOne, kOne, {kLedNone, kUhfNone}, "    ", {}},
         RunCase{"AllLcd10MHz",
                 9,
@@ -213,9 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {},
                 "11 10 240 203 8",
-                {{"t1234lcd.inc", lines({"T1          equ       .11", "T2          equ       .10",
-                                         "T3          equ       .240", "T4          equ       .203"})},
-                 {"z4lcd.inc", nops(8)}}},
+                {{"t1234lcd.inc", crlfLines({"T1          equ       .11", "T2          equ       .10",
+                                             "T3          equ       .240", "T4          equ       .203"})},
+                 {"z4lcd.inc", nopLines(8)}}},
         RunCase{"LcdN10MHz",
                 10,
                 "10",
@@ -223,9 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {},
                 "11 25 248 44 7",
-                {{"t1234lcd.inc", lines({"T1          equ       .11", "T2          equ       .25",
-                                         "T3          equ       .248", "T4          equ       .44"})},
-                 {"z4lcd.inc", nops(7)}}},
+                {{"t1234lcd.inc", crlfLines({"T1          equ       .11", "T2          equ       .25",
+                                             "T3          equ       .248", "T4          equ       .44"})},
+                 {"z4lcd.inc", nopLines(7)}}},
         RunCase{"AllLcdSmallestTarget",
                 9,
                 "0.5",
@@ -233,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {},
                 "11 1 37 254 0",
-                {{"t1234lcd.inc", lines({"T1          equ       .11", "T2          equ       .1",
-                                         "T3          equ       .37", "T4          equ       .254"})},
+                {{"t1234lcd.inc", crlfLines({"T1          equ       .11", "T2          equ       .1",
+                                             "T3          equ       .37", "T4          equ       .254"})},
                  {"z4lcd.inc", ""}}},
         RunCase{"LcdNLargestTarget",
                 10,
@@ -243,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kOne,
                 {},
                 "21 53 250 193 8",
-                {{"t1234lcd.inc", lines({"T1          equ       .21", "T2          equ       .53",
-                                         "T3          equ       .250", "T4          equ       .193"})},
-                 {"z4lcd.inc", nops(8)}}}),
+                {{"t1234lcd.inc", crlfLines({"T1          equ       .21", "T2          equ       .53",
+                                             "T3          equ       .250", "T4          equ       .193"})},
+                 {"z4lcd.inc", nopLines(8)}}}),
     test::RowName());
 
 // An earlier run's files that this run does not write stay as they were.
@@ -345,7 +314,7 @@ TEST(Runs, UhfTargetOutOfRangeEndsTheRunAfterTheFirstPass)
     EXPECT_EQ(error, "Range check error");
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kHfDone});
     EXPECT_EQ(window.results(), "161 175 49  1");
-    EXPECT_EQ(test::readFile("t1234led.inc"), constants("X", 161, 175, 49));
+    EXPECT_EQ(test::readFile("t1234led.inc"), equLines("X", {161, 175, 49}));
     EXPECT_FALSE(test::readFile("t123uled.inc"));
 }
 
@@ -366,7 +335,7 @@ TEST(Runs, ConstantsFileIsOpenWhileTheFieldsRepaint)
     CalculateCommand command;
     command.btnCalculateClick(window);
     EXPECT_EQ(seen, "earlier");
-    EXPECT_EQ(test::readFile("t1234led.inc"), constants("", 161, 175, 49));
+    EXPECT_EQ(test::readFile("t1234led.inc"), equLines("", {161, 175, 49}));
 }
 
 } // namespace
