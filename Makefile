@@ -61,9 +61,14 @@ fuzz: fuzz-build
 
 FUZZ_WORK = $(abspath $(FUZZ_DIR))/corpus/$(1)
 FUZZ_FOUND = $(abspath $(FUZZ_DIR))/artifacts/$(1)
+# The fuzzer's progress goes to $(FUZZ_DIR)/<target>.log; its final figures are
+# printed, and the log's end when it found something.
+FUZZ_LOG = $(abspath $(FUZZ_DIR))/$(1).log
 fuzz-one = mkdir -p $(FUZZ_WORK) $(FUZZ_FOUND); echo "fuzz: $(1) for $(FUZZ_SECONDS) s"; \
-	$(FUZZ_DIR)/fuzz/kelvara_fuzz_$(1) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-	  -max_len=$(FUZZ_MAX_LEN_$(1)) -artifact_prefix=$(FUZZ_FOUND)/ $(FUZZ_WORK) $(CURDIR)/fuzz/$(1)/corpus;
+	if ! $(FUZZ_DIR)/fuzz/kelvara_fuzz_$(1) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	  -max_len=$(FUZZ_MAX_LEN_$(1)) -artifact_prefix=$(FUZZ_FOUND)/ $(FUZZ_WORK) $(CURDIR)/fuzz/$(1)/corpus \
+	  > $(FUZZ_LOG) 2>&1; then tail -n 60 $(FUZZ_LOG); echo "fuzz: $(1) found a fault"; exit 1; fi; \
+	grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' $(FUZZ_LOG);
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
