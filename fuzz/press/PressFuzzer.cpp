@@ -21,6 +21,7 @@
 #include "calc/TextRoutines.h"
 #include "fuzz/press/IncludeFileShapes.h"
 #include "fuzz/press/PressWindow.h"
+#include "tests/support/ExpectedText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -58,18 +59,6 @@ const std::string kDivideEmpty = "Predivision factor cant be empty!";
 const std::string kDivideInvalid = "Predivision factor must be valid number!";
 const std::string kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
 const std::string kNoProject = "Select a project / timing formula, please.";
-const std::string kLedFound = "Calculation was completed, include files were created...\n"
-                              "            Now you can start compilation.";
-const std::string kHfFound = "Calculation for HF was completed, include files were created...\n"
-                             "            Now it will start UHF calculation.";
-const std::string kLedNone = "Calculation was completed, but solution as NOT found...\n"
-                             "            Try different parameters (lower Xtal frequency), please.";
-const std::string kUhfFound = "Calculation for UHF was completed, include files are created...\n"
-                              "              You can start the compillation.";
-const std::string kUhfNone = "Calculation for UHF was completed, but solution as NOT found...\n"
-                             "              Try slower Xtal, please.";
-const std::string kLcdNone = "Calculation was completed, but solution as NOT found...\n"
-                             "            Try different parameters, please.";
 
 std::string implausibleMessage(const std::string& xtalText)
 {
@@ -366,7 +355,8 @@ void checkPress(const PressWindow& window, const CalculateCommand& command,
     const bool firstFound = files.count("t1234led.inc") == 1;
     const bool uhfFound = files.count("t123uled.inc") == 1;
     if (lcd) {
-        require(shown.empty() || (shown == std::vector<std::string>{kLcdNone} && !error && files.size() == 1),
+        require(shown.empty() ||
+                    (shown == std::vector<std::string>{test::kLcdNone} && !error && files.size() == 1),
                 "the LCD run is silent, or says it found nothing and writes nothing");
         require(error || !shown.empty() || files.count("t1234lcd.inc") == 1,
                 "a silent LCD run has its files");
@@ -374,9 +364,9 @@ void checkPress(const PressWindow& window, const CalculateCommand& command,
     } else {
         std::vector<std::string> expected;
         if (!shown.empty())
-            expected.push_back(firstFound ? (vhfUhf ? kHfFound : kLedFound) : kLedNone);
+            expected.push_back(firstFound ? (vhfUhf ? test::kHfDone : test::kLedDone) : test::kLedNone);
         if (vhfUhf && shown.size() == 2)
-            expected.push_back(uhfFound ? kUhfFound : kUhfNone);
+            expected.push_back(uhfFound ? test::kUhfDone : test::kUhfNone);
         require(shown == expected, "the LED run's messages fit the files it wrote");
         if (!error)
             require(shown.size() == (vhfUhf ? 2U : 1U), "a finished LED run tells both passes' outcome");
