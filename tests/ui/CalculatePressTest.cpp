@@ -113,7 +113,7 @@ QString describe(const std::vector<ShownBox>& boxes)
 
 Q_DECLARE_METATYPE(PressRow)
 
-class CalculatePressTest : public QObject {
+class CalculatePressTest : public MainWindowTest {
     Q_OBJECT
 
   private slots:
@@ -142,30 +142,16 @@ class CalculatePressTest : public QObject {
     void click() const { QTest::mouseClick(calculate(), Qt::LeftButton); }
     // Runs the event loop until the program ends; fails after 20 s.
     int execUntilQuit();
-
-    std::unique_ptr<ScratchWorkingDir> dir_;
-    std::unique_ptr<RecordingServices> services_;
-    std::unique_ptr<Tform1> window_;
 };
 
 void CalculatePressTest::init()
 {
-    dir_ = std::make_unique<ScratchWorkingDir>();
-    QVERIFY(dir_->isValid());
-    services_ = std::make_unique<RecordingServices>();
-    window_ = std::make_unique<Tform1>(*services_);
-    showMainWindow(*window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(openWindow());
 }
 
 void CalculatePressTest::cleanup()
 {
-    window_.reset();
-    services_.reset();
-    dir_.reset();
-    // A failed check must not leave a cursor behind for the next test.
-    while (QGuiApplication::overrideCursor() != nullptr)
-        QGuiApplication::restoreOverrideCursor();
+    closeWindow();
 }
 
 int CalculatePressTest::execUntilQuit()

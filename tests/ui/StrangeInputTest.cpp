@@ -28,7 +28,7 @@ const QString kLedDone = "Calculation was completed, include files were created.
 
 } // namespace
 
-class StrangeInputTest : public QObject {
+class StrangeInputTest : public MainWindowTest {
     Q_OBJECT
 
   private slots:
@@ -44,29 +44,16 @@ class StrangeInputTest : public QObject {
   private:
     void paste(const char* field, const QString& text);
     void click() const { QTest::mouseClick(control<QPushButton>(*window_, "btnCalculate"), Qt::LeftButton); }
-
-    std::unique_ptr<ScratchWorkingDir> dir_;
-    std::unique_ptr<RecordingServices> services_;
-    std::unique_ptr<Tform1> window_;
 };
 
 void StrangeInputTest::init()
 {
-    dir_ = std::make_unique<ScratchWorkingDir>();
-    QVERIFY(dir_->isValid());
-    services_ = std::make_unique<RecordingServices>();
-    window_ = std::make_unique<Tform1>(*services_);
-    showMainWindow(*window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(openWindow());
 }
 
 void StrangeInputTest::cleanup()
 {
-    window_.reset();
-    services_.reset();
-    dir_.reset();
-    while (QGuiApplication::overrideCursor() != nullptr)
-        QGuiApplication::restoreOverrideCursor();
+    closeWindow();
 }
 
 void StrangeInputTest::paste(const char* field, const QString& text)

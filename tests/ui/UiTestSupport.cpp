@@ -1,5 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "ui/Startup.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +52,26 @@ ScratchWorkingDir::ScratchWorkingDir() : previous_(QDir::currentPath())
 ScratchWorkingDir::~ScratchWorkingDir()
 {
     QDir::setCurrent(previous_);
+}
+
+bool MainWindowTest::openWindow()
+{
+    dir_ = std::make_unique<ScratchWorkingDir>();
+    if (!dir_->isValid())
+        return false;
+    services_ = std::make_unique<RecordingServices>();
+    window_ = std::make_unique<Tform1>(*services_);
+    showMainWindow(*window_);
+    return QTest::qWaitForWindowActive(window_.get());
+}
+
+void MainWindowTest::closeWindow()
+{
+    window_.reset();
+    services_.reset();
+    dir_.reset();
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 QStringList workingDirEntries()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AppServices.h"
+#include "ui/Tform1.h"
 
 #include <QByteArray>
 #include <QCursor>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -65,6 +67,21 @@ class ScratchWorkingDir {
     QTemporaryDir dir_;
     QString previous_;
     bool valid_ = false;
+};
+
+// The base of the end-to-end window tests: the main window shown and active,
+// with recording boxes, in a scratch working directory. A test's init() calls
+// openWindow() and its cleanup() calls closeWindow().
+class MainWindowTest : public QObject {
+  protected:
+    // False when the scratch directory or the active window could not be had.
+    bool openWindow();
+    // Also clears any override cursor a failed check left for the next test.
+    void closeWindow();
+
+    std::unique_ptr<ScratchWorkingDir> dir_;
+    std::unique_ptr<RecordingServices> services_;
+    std::unique_ptr<Tform1> window_;
 };
 
 // The names in the working directory, sorted.
