@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calc/LoopConstants.h"
+#include "calc/Projects.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,6 +13,17 @@ enum class InputField { Xtal, Divide, IF, Expected, Observed, ExpectedU, Observe
 
 // The result fields the runs fill, shown as decimal text.
 enum class ResultField { T1, T2, T3, T4, Z };
+
+// The search passes of a press: the first pass of an LED project, the UHF pass
+// of the VHF/UHF projects, the one pass of an LCD project.
+enum class Pass { Led, Uhf, Lcd };
+
+// What one pass searched for and what it found.
+struct PassOutcome {
+    Pass pass = Pass::Led;
+    TargetCount target = 0;
+    SearchResult result;
+};
 
 // What the Calculate command and the runs need from the window and the
 // application: field texts (UTF-8), the selected project position, the result
@@ -32,6 +46,13 @@ class CalcWindow {
     virtual void restoreCursor() = 0;
     // Lets the window process its pending events once.
     virtual void processPendingEvents() = 0;
+
+    // Told after a pass has searched, before anything of it is shown or written.
+    // The window shows only the fields and boxes; a report may list the passes.
+    virtual void passSearched(const PassOutcome& /*outcome*/) {}
+    // Told when an include file of the press has been written whole (by its bare
+    // name), or would have been in a dry run.
+    virtual void fileWritten(std::string_view /*name*/) {}
 };
 
 // Shows the wait cursor for its lifetime and sets the earlier cursor back on

@@ -1,6 +1,5 @@
 #include "calc/CalculateCommand.h"
 
-#include "calc/DecimalSeparator.h"
 #include "calc/ExtMath.h"
 #include "calc/Lines.h"
 #include "calc/TextRoutines.h"
@@ -50,15 +49,15 @@ double correctionRatio(double expected, double observed)
     return storeAsDouble(static_cast<long double>(expected) / static_cast<long double>(observed));
 }
 
-void CalculateCommand::btnCalculateClick(CalcWindow& window)
+void CalculateCommand::btnCalculateClick(CalcWindow& window, const PressEnvironment& environment)
 {
     if (running_)
         return;
     RunningFlag running(running_);
-    press(window);
+    press(window, environment);
 }
 
-void CalculateCommand::press(CalcWindow& window)
+void CalculateCommand::press(CalcWindow& window, const PressEnvironment& environment)
 {
     const WaitCursor waitCursor(window);
     for (const auto field :
@@ -73,7 +72,7 @@ void CalculateCommand::press(CalcWindow& window)
     const std::string divideText = window.fieldText(InputField::Divide);
     if (divideText.empty())
         return window.showInformation(kDivideEmpty);
-    if (!isValidNumber(divideText, currentDecimalSeparator()))
+    if (!isValidNumber(divideText, environment.decimalSeparator))
         return window.showInformation(kDivideInvalid);
 
     inputs_.predivider = StrToInt(divideText);
@@ -96,15 +95,16 @@ void CalculateCommand::press(CalcWindow& window)
     const ProjectKind project = *inputs_.project;
     formula_ = formulaFor(project, inputs_.predivider);
 
-    writeIfTable(project, inputs_.ifMhz);
+    writeIfTable(project, inputs_.ifMhz, environment.output);
+    window.fileWritten(kIfTableFile);
 
     if (inputs_.ratioVhf < 0.5 || inputs_.ratioVhf > 2.0)
         return window.showInformation(implausibleRatioMessage(xtalText));
 
     if (isLcdFamily(project))
-        runLcdSolution(project, formula_, inputs_, window);
+        runLcdSolution(project, formula_, inputs_, window, environment.output);
     else
-        runLedSolution(project, formula_, inputs_, window);
+        runLedSolution(project, formula_, inputs_, window, environment.output);
 }
 
 } // namespace kelvara

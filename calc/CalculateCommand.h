@@ -2,6 +2,7 @@
 
 #include "calc/CalcInputs.h"
 #include "calc/CalcWindow.h"
+#include "calc/PressEnvironment.h"
 #include "calc/Projects.h"
 
 namespace kelvara {
@@ -18,15 +19,16 @@ class CalculateCommand {
     // One press of Calculate. Input problems end it with their information box;
     // errors end it by propagating to the caller, which shows the error box. The
     // wait cursor is set back on every way out. A press that arrives while a
-    // press runs (from within its event processing) is dropped.
-    void btnCalculateClick(CalcWindow& window);
+    // press runs (from within its event processing) is dropped. `environment`
+    // holds the locale's decimal separator and where the include files go.
+    void btnCalculateClick(CalcWindow& window, const PressEnvironment& environment);
 
     bool isRunning() const { return running_; }
     const CalcInputs& inputs() const { return inputs_; }
     const TimingFormula& formula() const { return formula_; }
 
   private:
-    void press(CalcWindow& window);
+    void press(CalcWindow& window, const PressEnvironment& environment);
 
     CalcInputs inputs_;
     TimingFormula formula_;

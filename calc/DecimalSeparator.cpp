@@ -2,7 +2,6 @@
 
 #include "calc/TextRoutines.h"
 
-#include <atomic>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -10,10 +9,6 @@
 #include <string_view>
 
 namespace kelvara {
-
-namespace {
-std::atomic<char32_t> g_separator{U'.'};
-} // namespace
 
 char32_t readUserDecimalSeparator()
 {
@@ -29,21 +24,6 @@ char32_t readUserDecimalSeparator()
     }
     freelocale(userLocale);
     return separator;
-}
-
-void refreshDecimalSeparator()
-{
-    g_separator = readUserDecimalSeparator();
-}
-
-char32_t currentDecimalSeparator()
-{
-    return g_separator;
-}
-
-void setCurrentDecimalSeparator(char32_t separator)
-{
-    g_separator = separator;
 }
 
 } // namespace kelvara

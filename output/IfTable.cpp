@@ -106,10 +106,10 @@ std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, doub
     return lines;
 }
 
-void writeIfTable(std::optional<ProjectKind> project, double ifMhz)
+void writeIfTable(std::optional<ProjectKind> project, double ifMhz, const IncludeFolder& folder)
 {
     const auto lines = ifTableLines(project, ifMhz);
-    IncludeFileWriter file(kIfTableFile);
+    IncludeFileWriter file(folder, kIfTableFile);
     for (const auto& line : lines)
         file.writeLine(line);
     file.close();

@@ -16,14 +16,6 @@ namespace kelvara {
 
 namespace {
 
-int realOpen(const char* path, int flags, mode_t mode)
-{
-    return ::open(path, flags, mode);
-}
-
-const FileOps kRealOps = {realOpen, ::write, ::fsync, ::close, ::rename};
-std::atomic<const FileOps*> g_ops{nullptr};
-
 // The file the text finally replaces: the name itself, or where it leads when
 // it is a symbolic link, so that writing through a link keeps working.
 std::string resolveTarget(const std::string& name)
@@ -51,19 +43,12 @@ std::string fileNameOf(const std::string& path)
 
 } // namespace
 
-const FileOps& realFileOps()
+IncludeFileWriter::IncludeFileWriter(const IncludeFolder& folder, std::string_view name)
+    : ops_(*folder.files), active_(folder.write)
 {
-    return kRealOps;
-}
-
-void setFileOpsForTesting(const FileOps* ops)
-{
-    g_ops = ops;
-}
-
-IncludeFileWriter::IncludeFileWriter(std::string name)
-    : ops_(g_ops.load() != nullptr ? *g_ops.load() : kRealOps), target_(resolveTarget(name))
-{
+    if (!active_)
+        return;
+    target_ = resolveTarget(folder.pathOf(name));
     // Find now what the target forbids: opening it for writing, without
     // truncating it, fails for a directory or a file that may not be written.
     struct stat existing {};
@@ -108,6 +93,8 @@ IncludeFileWriter::~IncludeFileWriter()
 
 void IncludeFileWriter::write(std::string_view text)
 {
+    if (!active_)
+        return;
     while (!text.empty()) {
         if (used_ == kBufferSize)
             flush();
@@ -143,6 +130,8 @@ void IncludeFileWriter::flush()
 
 void IncludeFileWriter::close()
 {
+    if (!active_)
+        return;
     flush();
     if (ops_.fsync(fd_) != 0)
         fail(errno);

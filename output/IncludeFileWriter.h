@@ -1,27 +1,16 @@
 #pragma once
 
+#include "output/IncludeFolder.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace kelvara {
 
-// The system calls the writer makes. Tests replace one of them to make a step
-// fail; the program always uses the real ones.
-struct FileOps {
-    int (*open)(const char* path, int flags, mode_t mode);
-    ssize_t (*write)(int fd, const void* data, std::size_t size);
-    int (*fsync)(int fd);
-    int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
-};
-const FileOps& realFileOps();
-// Installs `ops` for every writer created afterwards (nullptr: the real ones).
-void setFileOpsForTesting(const FileOps* ops);
-
-// Writes one include file by its bare name in the working directory: 8-bit
-// text, every line ending in CR LF, buffered in 128 bytes.
+// Writes one include file by its bare name in the press's folder, through the
+// folder's file system: 8-bit text, every line ending in CR LF, buffered in 128
+// bytes. In a dry run (the folder's `write` is off) it touches nothing.
 //
 // The text goes to a temporary file beside the target, which replaces the target
 // only when close() succeeds; a failure at any step, or a writer destroyed
@@ -31,7 +20,7 @@ void setFileOpsForTesting(const FileOps* ops);
 // raises the file error of its errno.
 class IncludeFileWriter {
   public:
-    explicit IncludeFileWriter(std::string name);
+    IncludeFileWriter(const IncludeFolder& folder, std::string_view name);
     ~IncludeFileWriter();
     IncludeFileWriter(const IncludeFileWriter&) = delete;
     IncludeFileWriter& operator=(const IncludeFileWriter&) = delete;
@@ -48,7 +37,8 @@ class IncludeFileWriter {
     [[noreturn]] void fail(int errnoValue);
     void discard() noexcept;
 
-    const FileOps& ops_;
+    const FileSystem& ops_;
+    bool active_;
     std::string target_;
     std::string temporary_;
     int fd_ = -1;

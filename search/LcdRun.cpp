@@ -12,17 +12,18 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
 } // namespace
 
 void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window)
+                    CalcWindow& window, const IncludeFolder& folder)
 {
     const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
     const SearchResult result = searchLcdConstants(target);
+    window.passSearched({Pass::Lcd, target, result});
     if (!result.found) {
         window.showInformation(kNotFound);
         return;
     }
     const LoopConstants& found = result.constants;
     {
-        IncludeFileWriter file("t1234lcd.inc");
+        IncludeFileWriter file(folder, "t1234lcd.inc");
         showConstants(window, found, true);
         window.processPendingEvents();
         file.writeLine(equLine("T1", found.t1));
@@ -30,8 +31,9 @@ void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const
         file.writeLine(equLine("T3", found.t3));
         file.writeLine(equLine("T4", found.t4));
         file.close();
+        window.fileWritten("t1234lcd.inc");
     }
-    writeNopFile("z4lcd.inc", found.z);
+    writeNopFile(folder, "z4lcd.inc", found.z, window);
 }
 
 } // namespace kelvara

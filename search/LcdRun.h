@@ -3,12 +3,13 @@
 #include "calc/CalcInputs.h"
 #include "calc/CalcWindow.h"
 #include "calc/Projects.h"
+#include "output/IncludeFolder.h"
 
 namespace kelvara {
 
 // The LCD run: one pass; a found solution is shown and written to "t1234lcd.inc"
 // and "z4lcd.inc" without a message, no solution gets its message.
 void runLcdSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window);
+                    CalcWindow& window, const IncludeFolder& folder);
 
 } // namespace kelvara

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "calc/LoopConstants.h"
 #include "calc/Projects.h"
-#include "search/LoopConstants.h"
 
 #include <cstdint>
 

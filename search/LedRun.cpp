@@ -21,10 +21,10 @@ const std::string kUhfNotFound = "Calculation for UHF was completed, but solutio
 
 // Creates the constants file, shows the constants, lets the fields repaint, then
 // writes the three value lines under the given name prefix ("", "X" or "A").
-void writeConstants(const char* fileName, std::string_view prefix, const LoopConstants& found,
-                    CalcWindow& window)
+void writeConstants(const IncludeFolder& folder, const char* fileName, std::string_view prefix,
+                    const LoopConstants& found, CalcWindow& window)
 {
-    IncludeFileWriter file(fileName);
+    IncludeFileWriter file(folder, fileName);
     showConstants(window, found, false);
     window.processPendingEvents();
     const std::string name(prefix);
@@ -32,21 +32,23 @@ void writeConstants(const char* fileName, std::string_view prefix, const LoopCon
     file.writeLine(equLine(name + "T2", found.t2));
     file.writeLine(equLine(name + "T3", found.t3));
     file.close();
+    window.fileWritten(fileName);
 }
 
 } // namespace
 
 void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window)
+                    CalcWindow& window, const IncludeFolder& folder)
 {
     const bool vhfUhf = isVhfUhf(project);
 
     const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
     const SearchResult first =
         searchLedConstants(formula.outerCount, formula.innerCount, formula.innerBase, target);
+    window.passSearched({Pass::Led, target, first});
     if (first.found) {
-        writeConstants("t1234led.inc", vhfUhf ? "X" : "", first.constants, window);
-        writeNopFile("z4led.inc", first.constants.z);
+        writeConstants(folder, "t1234led.inc", vhfUhf ? "X" : "", first.constants, window);
+        writeNopFile(folder, "z4led.inc", first.constants.z, window);
         window.showInformation(vhfUhf ? kHfFound : kFound);
     } else {
         window.showInformation(kNotFound);
@@ -58,8 +60,9 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
         computeTargetCount(formula.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
     const SearchResult uhf =
         searchLedConstants(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase, uhfTarget);
+    window.passSearched({Pass::Uhf, uhfTarget, uhf});
     if (uhf.found) {
-        writeConstants("t123uled.inc", "A", uhf.constants, window);
+        writeConstants(folder, "t123uled.inc", "A", uhf.constants, window);
         window.showInformation(kUhfFound);
     } else {
         window.showInformation(kUhfNotFound);

@@ -3,12 +3,13 @@
 #include "calc/CalcInputs.h"
 #include "calc/CalcWindow.h"
 #include "calc/Projects.h"
+#include "output/IncludeFolder.h"
 
 namespace kelvara {
 
 // The LED run: the first pass and, for the VHF/UHF projects, the UHF pass; each
 // found pass shows its constants, writes its include files and its message.
 void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window);
+                    CalcWindow& window, const IncludeFolder& folder);
 
 } // namespace kelvara

@@ -25,12 +25,13 @@ std::string equLine(std::string_view name, std::uint8_t value)
     return line;
 }
 
-void writeNopFile(const char* name, std::uint8_t z)
+void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z, CalcWindow& window)
 {
-    IncludeFileWriter file(name);
+    IncludeFileWriter file(folder, name);
     for (int i = 0; i < z; ++i)
         file.writeLine("          nop");
     file.close();
+    window.fileWritten(name);
 }
 
 void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "calc/CalcWindow.h"
-#include "search/LoopConstants.h"
+#include "calc/LoopConstants.h"
+#include "output/IncludeFolder.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,9 @@ namespace kelvara {
 // a point and the value in decimal.
 std::string equLine(std::string_view name, std::uint8_t value);
 
-// Writes the Z file: Z lines of ten blanks and "nop"; empty when Z is 0.
-void writeNopFile(const char* name, std::uint8_t z);
+// Writes the Z file into `folder`: Z lines of ten blanks and "nop"; empty when
+// Z is 0. Tells the window once it is written.
+void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z, CalcWindow& window);
 
 // Shows the constants in the result fields (T4 only when `withT4`).
 void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4);

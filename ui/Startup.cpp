@@ -1,6 +1,5 @@
 #include "ui/Startup.h"
 
-#include "calc/DecimalSeparator.h"
 #include "ui/AppTitle.h"
 #include "ui/MessageBoxServices.h"
 #include "ui/Tform1.h"
@@ -18,8 +17,6 @@ void showMainWindow(Tform1& form1)
 
 int runKelvara(int& argc, char** argv)
 {
-    refreshDecimalSeparator();
-
     QApplication application(argc, argv);
     // Lets the desktop match the window to the installed kelvara.desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvara"));

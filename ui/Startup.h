@@ -8,7 +8,7 @@ class Tform1;
 // keyboard focus in ledtT2.
 void showMainWindow(Tform1& form1);
 
-// The program: reads the locale's decimal separator, starts the application,
+// The program: starts the application,
 // shows the main window and dispatches events until Close or the window's
 // closing ends it; returns the exit code, 0.
 int runKelvara(int& argc, char** argv);

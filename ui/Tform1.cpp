@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <utility>
 
 // Resources of a static library are registered by name, outside any namespace.
 static void initKelvaraResources()
@@ -60,10 +61,11 @@ QIcon applicationIcon()
 
 } // namespace
 
-Tform1::Tform1(AppServices& services, QWidget* parent)
+Tform1::Tform1(AppServices& services, IncludeFolder output, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui_(std::make_unique<Ui::Tform1>()), services_(services)
+      ui_(std::make_unique<Ui::Tform1>()),
+      services_(services), environment_{readUserDecimalSeparator(), std::move(output)}
 {
     ui_->setupUi(this);
     setWindowIcon(applicationIcon());
@@ -248,7 +250,7 @@ void Tform1::btnCalculateClick()
     // The command drops a press that arrives while one runs.
     std::optional<std::string> error;
     try {
-        command_.btnCalculateClick(*this);
+        command_.btnCalculateClick(*this, environment_);
     } catch (const KelvaraError& failure) {
         // The whole message: what() would end at a NUL that a quoted field text holds.
         error = failure.message();
@@ -289,7 +291,7 @@ void Tform1::cmbSelectChange()
 void Tform1::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        refreshDecimalSeparator();
+        environment_.decimalSeparator = readUserDecimalSeparator();
     QWidget::changeEvent(event);
 }
 

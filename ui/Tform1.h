@@ -31,8 +31,10 @@ class Tform1 : public QWidget, public CalcWindow {
     // The window with a 4-pixel frame and a 19-pixel caption; this is what is centred.
     static constexpr QSize kOuterSize{435, 366};
 
-    // Builds the window with its initial contents and runs formCreate.
-    explicit Tform1(AppServices& services, QWidget* parent = nullptr);
+    // Builds the window with its initial contents and runs formCreate. The
+    // include files of every press go to `output` (by default the working
+    // directory).
+    explicit Tform1(AppServices& services, IncludeFolder output = {}, QWidget* parent = nullptr);
     ~Tform1() override;
     Tform1(const Tform1&) = delete;
     Tform1& operator=(const Tform1&) = delete;
@@ -74,6 +76,9 @@ class Tform1 : public QWidget, public CalcWindow {
     std::unique_ptr<Ui::Tform1> ui_;
     AppServices& services_;
     CalculateCommand command_;
+    // The locale's decimal separator (read again when the locale changes) and
+    // where the include files go.
+    PressEnvironment environment_;
     // Close was asked for while a press ran; the program ends when the press has.
     bool quitRequested_ = false;
 };

@@ -15,9 +15,9 @@
 // backslash and one more byte (a doubled backslash stands for one).
 
 #include "calc/CalculateCommand.h"
-#include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "calc/Lines.h"
+#include "calc/PressEnvironment.h"
 #include "calc/TextRoutines.h"
 #include "fuzz/press/IncludeFileShapes.h"
 #include "fuzz/press/PressWindow.h"
@@ -399,13 +399,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char32_t separator = input.ConsumeBool() ? U',' : U'.';
     for (auto& text : window.fields)
         text = input.ConsumeRandomLengthString(kMaxFieldBytes);
-    setCurrentDecimalSeparator(separator);
 
     scratch().enter();
     CalculateCommand command;
     std::optional<std::string> error;
     try {
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, PressEnvironment{separator, {}});
     } catch (const KelvaraError& raised) {
         error = raised.message();
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "calc/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "calc/PressEnvironment.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
@@ -47,11 +48,11 @@ struct PressOutcome {
     std::vector<std::string> information;
 };
 
-PressOutcome press(CalculateCommand& command, RecordingWindow& window)
+PressOutcome press(CalculateCommand& command, RecordingWindow& window, char32_t separator = U'.')
 {
     PressOutcome outcome;
     try {
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, PressEnvironment{separator, {}});
     } catch (const KelvaraError& error) {
         outcome.error = error.what();
     }
@@ -61,7 +62,6 @@ PressOutcome press(CalculateCommand& command, RecordingWindow& window)
 
 class PressEnds : public testing::TestWithParam<PressCase> {
   protected:
-    void SetUp() override { setCurrentDecimalSeparator(U'.'); }
 };
 
 TEST_P(PressEnds, WithItsMessageOrErrorAndTheCursorBack)
@@ -197,7 +197,6 @@ class PressGoesOn : public testing::TestWithParam<PassCase> {};
 TEST_P(PressGoesOn, ToTheRun)
 {
     const test::ScratchDir dir;
-    setCurrentDecimalSeparator(U'.');
     RecordingWindow window;
     for (const auto& f : GetParam().fields)
         window.setField(f.field, f.text);
@@ -229,7 +228,7 @@ TEST(CalculateCommand, PressRunsItsStepsInOrder)
     const test::ScratchDir dir;
     RecordingWindow window;
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
 
     std::vector<std::string> trace;
     for (const auto& e : window.events()) {
@@ -269,7 +268,7 @@ TEST(CalculateCommand, ClearsEarlierResultsFirst)
     window.setResultText(ResultField::T4, "typed by the user");
     window.setField(InputField::Xtal, "");
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(window.results(), "    ");
 }
 
@@ -281,9 +280,9 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
     int nested = 0;
     window.onProcessEvents = [&] {
         ++nested;
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, PressEnvironment{});
     };
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(nested, 2); // after clearing the fields and after showing the results
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
@@ -291,7 +290,7 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
 
     // The next press after it runs normally.
     window.onProcessEvents = nullptr;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(window.informationTexts().size(), 2U);
 }
 
@@ -301,10 +300,10 @@ TEST(CalculateCommand, NextPressRunsAfterAnError)
     RecordingWindow window;
     window.setField(InputField::Divide, "12 ");
     CalculateCommand command;
-    EXPECT_THROW(command.btnCalculateClick(window), KelvaraError);
+    EXPECT_THROW(command.btnCalculateClick(window, PressEnvironment{}), KelvaraError);
     EXPECT_FALSE(command.isRunning());
     window.setField(InputField::Divide, "1");
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
 }
@@ -315,9 +314,9 @@ TEST(CalculateCommand, FormulaKeepsItsValuesWhenAPressEndsEarly)
     RecordingWindow window;
     window.selectProject(4);
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     window.selectProject(-1);
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(command.formula(), formulaFor(ProjectKind::EightDigitLed, 1));
 }
 
@@ -329,22 +328,23 @@ class LocaleScope {
     {
         ::setenv("LC_ALL", name, 1);
         available_ = std::setlocale(LC_ALL, "") != nullptr;
-        refreshDecimalSeparator();
+        separator_ = readUserDecimalSeparator();
     }
     ~LocaleScope()
     {
         ::unsetenv("LC_ALL");
         std::setlocale(LC_ALL, previous_.c_str());
-        setCurrentDecimalSeparator(U'.');
     }
     bool available() const { return available_; }
+    char32_t separator() const { return separator_; }
 
   private:
     std::string previous_;
     bool available_ = false;
+    char32_t separator_ = U'.';
 };
 
-std::map<std::string, std::string> filesAfterPress(int project, const std::string& ifText)
+std::map<std::string, std::string> filesAfterPress(int project, const std::string& ifText, char32_t separator)
 {
     const test::ScratchDir dir;
     RecordingWindow window;
@@ -352,7 +352,7 @@ std::map<std::string, std::string> filesAfterPress(int project, const std::strin
     window.setField(InputField::IF, ifText);
     window.setField(InputField::Xtal, "10,0625");
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{separator, {}});
     std::map<std::string, std::string> files;
     for (const auto& name : test::kIncludeFiles)
         if (auto bytes = test::readFile(name))
@@ -365,24 +365,24 @@ TEST(CalculateCommand, CommaLocaleChangesOnlyThePredividerCheck)
     std::map<std::string, std::string> plain[2];
     {
         const LocaleScope c("C");
-        plain[0] = filesAfterPress(1, "10,7");
-        plain[1] = filesAfterPress(9, "4.5");
+        plain[0] = filesAfterPress(1, "10,7", c.separator());
+        plain[1] = filesAfterPress(9, "4.5", c.separator());
     }
     const LocaleScope german("de_DE.UTF-8");
     ASSERT_TRUE(german.available()) << "the de_DE.UTF-8 locale is missing";
-    ASSERT_EQ(currentDecimalSeparator(), U',');
-    EXPECT_EQ(filesAfterPress(1, "10,7"), plain[0]);
-    EXPECT_EQ(filesAfterPress(9, "4.5"), plain[1]);
+    ASSERT_EQ(german.separator(), U',');
+    EXPECT_EQ(filesAfterPress(1, "10,7", german.separator()), plain[0]);
+    EXPECT_EQ(filesAfterPress(9, "4.5", german.separator()), plain[1]);
     EXPECT_EQ(plain[0].at("iftable.inc").substr(0, 17), "; IF: 10.700000\r\n");
 
     const test::ScratchDir dir;
     RecordingWindow window;
     CalculateCommand command;
     window.setField(InputField::Divide, "2,5");
-    EXPECT_EQ(press(command, window).error, "'2,5' is not a valid integer value");
+    EXPECT_EQ(press(command, window, german.separator()).error, "'2,5' is not a valid integer value");
     RecordingWindow other;
     other.setField(InputField::Divide, "2.5");
-    EXPECT_EQ(press(command, other).information,
+    EXPECT_EQ(press(command, other, german.separator()).information,
               std::vector<std::string>{"Predivision factor must be valid number!"});
 }
 

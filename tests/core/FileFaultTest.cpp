@@ -9,8 +9,8 @@
 // reports what it saw through a pipe and the test judges it here.
 
 #include "calc/CalculateCommand.h"
-#include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "calc/PressEnvironment.h"
 #include "output/IncludeFileWriter.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
@@ -82,39 +82,38 @@ CleanPress cleanPress(int project)
 
 enum class Call { Write, Fsync, Rename };
 
-Call g_call = Call::Write;
-int g_failAt = 0; // the how-manieth such call of the press fails
-int g_errno = 0;
-int g_calls = 0;
+// Fails the how-manieth call of one kind in a press with the given errno; every
+// other call goes to the real file system.
+class FaultyFileSystem : public FileSystem {
+  public:
+    FaultyFileSystem(Call call, int failAt, int errnoValue) : call_(call), failAt_(failAt), errno_(errnoValue)
+    {
+    }
 
-bool failsNow(Call call)
-{
-    if (call != g_call || ++g_calls != g_failAt)
-        return false;
-    errno = g_errno;
-    return true;
-}
-int passOpen(const char* path, int flags, mode_t mode)
-{
-    return realFileOps().open(path, flags, mode);
-}
-int passClose(int fd)
-{
-    return realFileOps().close(fd);
-}
-ssize_t faultyWrite(int fd, const void* data, std::size_t size)
-{
-    return failsNow(Call::Write) ? -1 : realFileOps().write(fd, data, size);
-}
-int faultyFsync(int fd)
-{
-    return failsNow(Call::Fsync) ? -1 : realFileOps().fsync(fd);
-}
-int faultyRename(const char* from, const char* to)
-{
-    return failsNow(Call::Rename) ? -1 : realFileOps().rename(from, to);
-}
-const FileOps kFaultyOps = {passOpen, faultyWrite, faultyFsync, passClose, faultyRename};
+    ssize_t write(int fd, const void* data, std::size_t size) const override
+    {
+        return failsNow(Call::Write) ? -1 : FileSystem::write(fd, data, size);
+    }
+    int fsync(int fd) const override { return failsNow(Call::Fsync) ? -1 : FileSystem::fsync(fd); }
+    int rename(const char* from, const char* to) const override
+    {
+        return failsNow(Call::Rename) ? -1 : FileSystem::rename(from, to);
+    }
+
+  private:
+    bool failsNow(Call call) const
+    {
+        if (call != call_ || ++calls_ != failAt_)
+            return false;
+        errno = errno_;
+        return true;
+    }
+
+    Call call_;
+    int failAt_;
+    int errno_;
+    mutable int calls_ = 0;
+};
 
 // --- What a press left -------------------------------------------------------
 
@@ -165,12 +164,12 @@ struct Outcome {
     }
 };
 
-Outcome press(CalculateCommand& command, RecordingWindow& window)
+Outcome press(CalculateCommand& command, RecordingWindow& window, const PressEnvironment& environment = {})
 {
     const std::size_t shownBefore = window.informationTexts().size();
     Outcome outcome;
     try {
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, environment);
     } catch (const KelvaraError& error) {
         outcome.error = error.message();
     }
@@ -228,13 +227,10 @@ Presses pressWithFailingCall(const FaultCase& c)
     RecordingWindow window;
     setUpWindow(window, c.project);
     CalculateCommand command;
-    g_call = c.call;
-    g_failAt = c.failAt;
-    g_errno = c.errnoValue;
-    g_calls = 0;
-    setFileOpsForTesting(&kFaultyOps);
-    p.faulty = press(command, window);
-    setFileOpsForTesting(nullptr);
+    const FaultyFileSystem faulty(c.call, c.failAt, c.errnoValue);
+    PressEnvironment environment;
+    environment.output.files = &faulty;
+    p.faulty = press(command, window, environment);
     p.next = press(command, window);
     return p;
 }
@@ -330,11 +326,7 @@ Presses pressAsNobody(const FaultCase& c)
     return p;
 }
 
-class FileFault : public testing::TestWithParam<FaultCase> {
-  protected:
-    void SetUp() override { setCurrentDecimalSeparator(U'.'); }
-    void TearDown() override { setFileOpsForTesting(nullptr); }
-};
+class FileFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
 {

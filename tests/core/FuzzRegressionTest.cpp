@@ -1,9 +1,9 @@
 // Inputs the fuzz targets of fuzz/ stopped at, kept as regular cases.
 
 #include "calc/CalculateCommand.h"
-#include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "calc/Lines.h"
+#include "calc/PressEnvironment.h"
 #include "calc/TextRoutines.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
@@ -61,10 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ConversionErrorWithNul,
 
 // Through a press: a NUL at either end is trimmed away by the predivider check,
 // so the text reaches the conversion, and its error must carry the whole field.
-class PressWithNulInPredivider : public testing::TestWithParam<NulCase> {
-  protected:
-    void SetUp() override { setCurrentDecimalSeparator(U'.'); }
-};
+class PressWithNulInPredivider : public testing::TestWithParam<NulCase> {};
 
 TEST_P(PressWithNulInPredivider, EndsWithTheWholeFieldText)
 {
@@ -75,7 +72,7 @@ TEST_P(PressWithNulInPredivider, EndsWithTheWholeFieldText)
     CalculateCommand command;
     std::string message;
     try {
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, PressEnvironment{});
     } catch (const KelvaraError& error) {
         message = error.message();
     }

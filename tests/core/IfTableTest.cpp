@@ -33,7 +33,7 @@ TEST_P(IfTableFile, WritesTheExactBytes)
     const test::ScratchDir dir;
     const double ifMhz = parseNumber(c.ifText);
     EXPECT_EQ(ifTableValue(c.project, ifMhz), c.value);
-    writeIfTable(c.project, ifMhz);
+    writeIfTable(c.project, ifMhz, IncludeFolder{});
     const std::string expected = c.line1 + "\r\n" + R + c.hex.substr(0, 2) + "h\r\n" + R +
                                  c.hex.substr(2, 2) + "h\r\n" + R + c.hex.substr(4, 2) + "h\r\n";
     EXPECT_EQ(test::readFile("iftable.inc"), expected);
@@ -104,7 +104,7 @@ TEST_P(IfTableErrors, RaiseBeforeTheFileIsTouched)
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "earlier press\r\n");
     try {
-        writeIfTable(c.project, c.ifMhz);
+        writeIfTable(c.project, c.ifMhz, IncludeFolder{});
         FAIL() << "no error";
     } catch (const KelvaraError& error) {
         EXPECT_STREQ(error.what(), c.message);
@@ -132,11 +132,11 @@ TEST(IfTable, AtvLimitIsHundredTimesHigher)
 TEST(IfTable, BytesDoNotDependOnTheLocale)
 {
     const test::ScratchDir dir;
-    writeIfTable(ProjectKind::AllLed, 10.7);
+    writeIfTable(ProjectKind::AllLed, 10.7, IncludeFolder{});
     const auto plain = test::readFile("iftable.inc");
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing";
-    writeIfTable(ProjectKind::AllLed, 10.7);
+    writeIfTable(ProjectKind::AllLed, 10.7, IncludeFolder{});
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(test::readFile("iftable.inc"), plain);
 }

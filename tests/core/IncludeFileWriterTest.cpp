@@ -17,6 +17,9 @@ namespace {
 
 using test::PrintTo;
 
+// The working directory through the real file system.
+const IncludeFolder kHere;
+
 std::string errorOf(const std::function<void()>& action)
 {
     try {
@@ -30,7 +33,7 @@ std::string errorOf(const std::function<void()>& action)
 TEST(IncludeFileWriter, WritesLinesWithCrLfAndNothingElse)
 {
     const test::ScratchDir dir;
-    IncludeFileWriter file("t1234led.inc");
+    IncludeFileWriter file(kHere, "t1234led.inc");
     file.writeLine("T1          equ       .161");
     file.write("no line end");
     file.close();
@@ -42,8 +45,37 @@ TEST(IncludeFileWriter, EmptyFileReplacesEarlierContent)
 {
     const test::ScratchDir dir;
     test::writeFile("z4led.inc", "          nop\r\n");
-    IncludeFileWriter("z4led.inc").close();
+    IncludeFileWriter(kHere, "z4led.inc").close();
     EXPECT_EQ(test::readFile("z4led.inc"), "");
+}
+
+TEST(IncludeFileWriter, WritesIntoTheGivenFolder)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("firmware");
+    for (const std::string& path :
+         std::vector<std::string>{"firmware", "firmware/", dir.path() + "/firmware"}) {
+        IncludeFileWriter file(IncludeFolder{path}, "z4led.inc");
+        file.writeLine(path);
+        file.close();
+        EXPECT_EQ(test::readFile("firmware/z4led.inc"), path + "\r\n");
+    }
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"firmware"});
+    EXPECT_EQ(test::directoryEntries("firmware"), std::vector<std::string>{"z4led.inc"});
+}
+
+TEST(IncludeFileWriter, DryRunTouchesNothing)
+{
+    const test::ScratchDir dir;
+    test::writeFile("iftable.inc", "earlier");
+    IncludeFolder folder;
+    folder.write = false;
+    IncludeFileWriter file(folder, "iftable.inc");
+    file.writeLine(std::string(1000, 'x'));
+    file.close();
+    IncludeFileWriter(folder, "t1234led.inc").close();
+    EXPECT_EQ(test::readFile("iftable.inc"), "earlier");
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
 
 TEST(IncludeFileWriter, TextLongerThanTheBufferArrivesWhole)
@@ -52,7 +84,7 @@ TEST(IncludeFileWriter, TextLongerThanTheBufferArrivesWhole)
     std::string text;
     for (int i = 0; i < 100; ++i)
         text += std::to_string(i) + "abcdefg";
-    IncludeFileWriter file("long.inc");
+    IncludeFileWriter file(kHere, "long.inc");
     file.write(text.substr(0, 5));
     file.write(text.substr(5));
     file.close();
@@ -64,7 +96,7 @@ TEST(IncludeFileWriter, WriterDroppedBeforeCloseKeepsTheEarlierFile)
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "earlier");
     {
-        IncludeFileWriter file("iftable.inc");
+        IncludeFileWriter file(kHere, "iftable.inc");
         file.writeLine("half");
     }
     EXPECT_EQ(test::readFile("iftable.inc"), "earlier");
@@ -75,7 +107,7 @@ TEST(IncludeFileWriter, DirectoryInPlaceOfTheFileIsFoundAtCreation)
 {
     const test::ScratchDir dir;
     std::filesystem::create_directory("t1234led.inc");
-    EXPECT_EQ(errorOf([] { IncludeFileWriter file("t1234led.inc"); }), "File access denied");
+    EXPECT_EQ(errorOf([] { IncludeFileWriter file(kHere, "t1234led.inc"); }), "File access denied");
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"t1234led.inc"});
 }
 
@@ -84,7 +116,7 @@ TEST(IncludeFileWriter, KeepsThePermissionsOfTheReplacedFile)
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "old");
     ::chmod("iftable.inc", 0640);
-    IncludeFileWriter file("iftable.inc");
+    IncludeFileWriter file(kHere, "iftable.inc");
     file.writeLine("new");
     file.close();
     struct stat st {};
@@ -96,7 +128,7 @@ TEST(IncludeFileWriter, NewFileGetsTheUsualPermissions)
 {
     const test::ScratchDir dir;
     const mode_t previous = ::umask(022);
-    IncludeFileWriter("iftable.inc").close();
+    IncludeFileWriter(kHere, "iftable.inc").close();
     ::umask(previous);
     struct stat st {};
     ASSERT_EQ(::stat("iftable.inc", &st), 0);
@@ -109,7 +141,7 @@ TEST(IncludeFileWriter, WritesThroughASymbolicLink)
     std::filesystem::create_directory("real");
     test::writeFile("real/iftable.inc", "old");
     std::filesystem::create_symlink("real/iftable.inc", "iftable.inc");
-    IncludeFileWriter file("iftable.inc");
+    IncludeFileWriter file(kHere, "iftable.inc");
     file.writeLine("new");
     file.close();
     EXPECT_TRUE(std::filesystem::is_symlink("iftable.inc"));
@@ -127,73 +159,58 @@ struct FaultCase {
     const char* message;
 };
 
-Step g_failing;
-int g_errno;
-int g_opens;
+// Fails one step of the writer with an errno; every other call goes to the
+// real file system.
+class FaultyFileSystem : public FileSystem {
+  public:
+    FaultyFileSystem(Step failing, int errnoValue) : failing_(failing), errno_(errnoValue) {}
 
-int faultyOpen(const char* path, int flags, mode_t mode)
-{
-    const bool temporary = (flags & O_CREAT) != 0;
-    ++g_opens;
-    if ((g_failing == Step::OpenTarget && !temporary) || (g_failing == Step::OpenTemporary && temporary)) {
-        errno = g_errno;
-        return -1;
-    }
-    return realFileOps().open(path, flags, mode);
-}
-ssize_t faultyWrite(int fd, const void* data, std::size_t size)
-{
-    if (g_failing == Step::Write) {
-        errno = g_errno;
-        return -1;
-    }
-    return realFileOps().write(fd, data, size);
-}
-int faultyFsync(int fd)
-{
-    if (g_failing == Step::Fsync) {
-        errno = g_errno;
-        return -1;
-    }
-    return realFileOps().fsync(fd);
-}
-int faultyClose(int fd)
-{
-    const int result = realFileOps().close(fd);
-    if (g_failing == Step::Close) {
-        errno = g_errno;
-        return -1;
-    }
-    return result;
-}
-int faultyRename(const char* from, const char* to)
-{
-    if (g_failing == Step::Rename) {
-        errno = g_errno;
-        return -1;
-    }
-    return realFileOps().rename(from, to);
-}
-
-const FileOps kFaultyOps = {faultyOpen, faultyWrite, faultyFsync, faultyClose, faultyRename};
-
-class WriterFault : public testing::TestWithParam<FaultCase> {
-  protected:
-    void SetUp() override
+    int open(const char* path, int flags, mode_t mode) const override
     {
-        g_failing = GetParam().step;
-        g_errno = GetParam().errnoValue;
-        setFileOpsForTesting(&kFaultyOps);
+        const bool temporary = (flags & O_CREAT) != 0;
+        ++opens;
+        if ((failing_ == Step::OpenTarget && !temporary) || (failing_ == Step::OpenTemporary && temporary))
+            return fail();
+        return FileSystem::open(path, flags, mode);
     }
-    void TearDown() override { setFileOpsForTesting(nullptr); }
+    ssize_t write(int fd, const void* data, std::size_t size) const override
+    {
+        return failing_ == Step::Write ? fail() : FileSystem::write(fd, data, size);
+    }
+    int fsync(int fd) const override { return failing_ == Step::Fsync ? fail() : FileSystem::fsync(fd); }
+    int close(int fd) const override
+    {
+        const int result = FileSystem::close(fd);
+        return failing_ == Step::Close ? fail() : result;
+    }
+    int rename(const char* from, const char* to) const override
+    {
+        return failing_ == Step::Rename ? fail() : FileSystem::rename(from, to);
+    }
+
+    mutable int opens = 0;
+
+  private:
+    int fail() const
+    {
+        errno = errno_;
+        return -1;
+    }
+
+    Step failing_;
+    int errno_;
 };
+
+class WriterFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(WriterFault, LeavesTheEarlierFileWholeAndNoTemporaryFile)
 {
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "earlier press\r\n");
-    const std::string error = errorOf([] {
-        IncludeFileWriter file("iftable.inc");
+    const FaultyFileSystem faulty(GetParam().step, GetParam().errnoValue);
+    const IncludeFolder folder{"", &faulty, true};
+    const std::string error = errorOf([&folder] {
+        IncludeFileWriter file(folder, "iftable.inc");
         file.writeLine("; IF: 10.000000");
         file.close();
     });
@@ -222,17 +239,14 @@ TEST(IncludeFileWriterFault, MissingTargetIsNotProbed)
     // A target that does not exist yet is created by the rename alone; a failure
     // then leaves nothing at all behind.
     const test::ScratchDir dir;
-    g_failing = Step::Rename;
-    g_errno = EIO;
-    g_opens = 0;
-    setFileOpsForTesting(&kFaultyOps);
-    const std::string error = errorOf([] {
-        IncludeFileWriter file("new.inc");
+    const FaultyFileSystem faulty(Step::Rename, EIO);
+    const IncludeFolder folder{"", &faulty, true};
+    const std::string error = errorOf([&folder] {
+        IncludeFileWriter file(folder, "new.inc");
         file.close();
     });
-    setFileOpsForTesting(nullptr);
     EXPECT_EQ(error, "I/O error 5");
-    EXPECT_EQ(g_opens, 1);
+    EXPECT_EQ(faulty.opens, 1);
     EXPECT_TRUE(test::directoryEntries().empty());
 }
 

@@ -1,6 +1,6 @@
 #include "calc/CalculateCommand.h"
-#include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "calc/PressEnvironment.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
@@ -42,7 +42,6 @@ TEST_P(Run, ShowsWritesAndTells)
 {
     const auto& c = GetParam();
     const test::ScratchDir dir;
-    setCurrentDecimalSeparator(U'.');
     RecordingWindow window;
     window.selectProject(c.project);
     window.setField(InputField::Xtal, c.xtal);
@@ -52,7 +51,7 @@ TEST_P(Run, ShowsWritesAndTells)
         window.setField(InputField::Divide, c.project == 1 ? "256" : c.project == 2 ? "64" : "128");
 
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
 
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
@@ -227,11 +226,50 @@ TEST(Runs, FilesARunDoesNotWriteKeepTheirContents)
     RecordingWindow window;
     window.setField(InputField::Xtal, "16"); // AllLed without solution
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(test::readFile("t123uled.inc"), "uhf of an earlier run");
     EXPECT_EQ(test::readFile("t1234lcd.inc"), "lcd of an earlier run");
     EXPECT_EQ(test::readFile("t1234led.inc"), "led of an earlier run");
     EXPECT_EQ(test::readFile("iftable.inc"), kIf10);
+}
+
+// Beyond fields and boxes a press reports each pass it searched and each file it
+// wrote, in order; a dry run reports the same and writes nothing.
+TEST(Runs, ReportPassesAndFilesInOrder)
+{
+    for (const bool write : {true, false}) {
+        const test::ScratchDir dir;
+        RecordingWindow window;
+        window.selectProject(2); // VhfUhf64
+        window.setField(InputField::Divide, "64");
+        PressEnvironment environment;
+        environment.output.write = write;
+        CalculateCommand command;
+        command.btnCalculateClick(window, environment);
+
+        ASSERT_EQ(window.passes().size(), 2U);
+        EXPECT_EQ(window.passes()[0].pass, Pass::Led);
+        EXPECT_EQ(window.passes()[0].target, 250000U);
+        EXPECT_EQ(window.passes()[0].result, (SearchResult{true, {161, 175, 49, 0, 1}}));
+        EXPECT_EQ(window.passes()[1].pass, Pass::Uhf);
+        EXPECT_EQ(window.passes()[1].target, 160000U);
+        EXPECT_EQ(window.passes()[1].result, (SearchResult{true, {31, 141, 49, 0, 1}}));
+        EXPECT_EQ(window.filesWritten(),
+                  (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"}));
+        EXPECT_EQ(test::directoryEntries().size(), write ? 4U : 0U);
+    }
+
+    const test::ScratchDir dir;
+    RecordingWindow lcd;
+    lcd.selectProject(9);
+    lcd.setField(InputField::Xtal, "0.5");
+    lcd.setField(InputField::Expected, "500000");
+    CalculateCommand command;
+    command.btnCalculateClick(lcd, PressEnvironment{});
+    ASSERT_EQ(lcd.passes().size(), 1U);
+    EXPECT_EQ(lcd.passes()[0].pass, Pass::Lcd);
+    EXPECT_EQ(lcd.passes()[0].target, 6250U);
+    EXPECT_EQ(lcd.filesWritten(), (std::vector<std::string>{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"}));
 }
 
 // A file that cannot be written ends the run at that step: what came before
@@ -259,7 +297,7 @@ TEST_P(BlockedFile, EndsTheRunWithFileAccessDenied)
     CalculateCommand command;
     std::string error;
     try {
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, PressEnvironment{});
     } catch (const KelvaraError& e) {
         error = e.what();
     }
@@ -307,7 +345,7 @@ TEST(Runs, UhfTargetOutOfRangeEndsTheRunAfterTheFirstPass)
     CalculateCommand command;
     std::string error;
     try {
-        command.btnCalculateClick(window);
+        command.btnCalculateClick(window, PressEnvironment{});
     } catch (const KelvaraError& e) {
         error = e.what();
     }
@@ -333,7 +371,7 @@ TEST(Runs, ConstantsFileIsOpenWhileTheFieldsRepaint)
             seen = test::readFile("t1234led.inc");
     };
     CalculateCommand command;
-    command.btnCalculateClick(window);
+    command.btnCalculateClick(window, PressEnvironment{});
     EXPECT_EQ(seen, "earlier");
     EXPECT_EQ(test::readFile("t1234led.inc"), equLines("", {161, 175, 49}));
 }

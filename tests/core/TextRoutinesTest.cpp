@@ -133,14 +133,5 @@ TEST(DecimalSeparator, ComesFromTheUsersLocale)
     }
 }
 
-TEST(DecimalSeparator, RefreshKeepsTheLocalesSeparator)
-{
-    const ScopedEnv lcAll("LC_ALL", "de_DE.UTF-8");
-    refreshDecimalSeparator();
-    EXPECT_EQ(currentDecimalSeparator(), U',');
-    setCurrentDecimalSeparator(U'.');
-    EXPECT_EQ(currentDecimalSeparator(), U'.');
-}
-
 } // namespace
 } // namespace kelvara

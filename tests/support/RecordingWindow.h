@@ -36,8 +36,13 @@ class RecordingWindow : public CalcWindow {
     void setWaitCursor() override;
     void restoreCursor() override;
     void processPendingEvents() override;
+    void passSearched(const PassOutcome& outcome) override { passes_.push_back(outcome); }
+    void fileWritten(std::string_view name) override { filesWritten_.emplace_back(name); }
 
     const std::vector<Event>& events() const { return events_; }
+    // The passes searched and the include files written, in order.
+    const std::vector<PassOutcome>& passes() const { return passes_; }
+    const std::vector<std::string>& filesWritten() const { return filesWritten_; }
     std::vector<std::string> informationTexts() const;
     std::string resultText(ResultField field) const;
     // T1, T2, T3, T4, Z as the result fields show them, joined by blanks.
@@ -54,6 +59,8 @@ class RecordingWindow : public CalcWindow {
     int selected_ = 0;
     int cursorDepth_ = 0;
     std::vector<Event> events_;
+    std::vector<PassOutcome> passes_;
+    std::vector<std::string> filesWritten_;
 };
 
 } // namespace kelvara::test

@@ -613,7 +613,7 @@ void CalculatePressTest::localeDecimalSeparator()
     };
     qputenv("LC_ALL", locale);
     tellWindow();
-    const char32_t separator = currentDecimalSeparator();
+    const char32_t separator = readUserDecimalSeparator();
     if (locale != "C" && separator != U',') {
         hadPrevious ? qputenv("LC_ALL", previous) : qunsetenv("LC_ALL");
         tellWindow();

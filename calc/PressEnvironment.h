@@ -1,0 +1,15 @@
+#pragma once
+
+#include "output/IncludeFolder.h"
+
+namespace kelvara {
+
+// What a press needs from outside the core, supplied by the front end: the
+// decimal separator of the user's locale (which the predivider check knows),
+// and where and how the include files are written.
+struct PressEnvironment {
+    char32_t decimalSeparator = U'.';
+    IncludeFolder output;
+};
+
+} // namespace kelvara
