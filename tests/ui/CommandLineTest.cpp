@@ -1,0 +1,163 @@
+// The window's command line: `kelvara [FOLDER]`, --help and --version, the
+// folder's checks and the caption that names the folder.
+#include "ui/CommandLine.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kelvara;
+using namespace kelvara::uitest;
+
+Q_DECLARE_METATYPE(kelvara::CommandLine::Action)
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+
+    void readsTheCommandLine_data();
+    void readsTheCommandLine();
+    void folderThatMayNotBeWritten();
+    void caption_data();
+    void caption();
+    void startupProblemGoesToTerminalAndBox();
+
+  private:
+    QTemporaryDir scratch_;
+};
+
+void CommandLineTest::initTestCase()
+{
+    QVERIFY(scratch_.isValid());
+    QVERIFY(QDir(scratch_.path()).mkpath(QStringLiteral("firmware/counter")));
+    QFile source(scratch_.filePath(QStringLiteral("firmware/counter/counter.asm")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.close();
+    QVERIFY(QDir::setCurrent(scratch_.path()));
+}
+
+void CommandLineTest::readsTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("folder"); // relative to the scratch folder
+    QTest::addColumn<QString>("text");
+
+    using A = CommandLine::Action;
+    const QString none;
+    QTest::newRow("no argument") << QStringList{} << A::OpenWindow << none << none;
+    QTest::newRow("folder") << QStringList{"firmware/counter"} << A::OpenWindow << "firmware/counter" << none;
+    QTest::newRow("folder with slash")
+        << QStringList{"firmware/counter/"} << A::OpenWindow << "firmware/counter" << none;
+    QTest::newRow("dot") << QStringList{"."} << A::OpenWindow << "" << none;
+    QTest::newRow("file means its folder")
+        << QStringList{"firmware/counter/counter.asm"} << A::OpenWindow << "firmware/counter" << none;
+    QTest::newRow("help") << QStringList{"--help"} << A::Help << none << none;
+    QTest::newRow("h") << QStringList{"-h"} << A::Help << none << none;
+    QTest::newRow("help with folder") << QStringList{"firmware", "--help"} << A::Help << none << none;
+    QTest::newRow("version") << QStringList{"--version"} << A::Version << none << none;
+    QTest::newRow("v") << QStringList{"-v"} << A::Version << none << none;
+    QTest::newRow("missing folder") << QStringList{"nowhere"} << A::Fail << none
+                                    << "The folder \"nowhere\" does not exist.";
+    QTest::newRow("path through a file") << QStringList{"firmware/counter/counter.asm/x"} << A::Fail << none
+                                         << "\"firmware/counter/counter.asm/x\" is not a folder.";
+    QTest::newRow("device is no folder")
+        << QStringList{"/dev/null"} << A::Fail << none << "\"/dev/null\" is not a folder.";
+    QTest::newRow("empty folder name")
+        << QStringList{""} << A::Fail << none << "The folder \"\" does not exist.";
+    QTest::newRow("two folders") << QStringList{"firmware", "firmware/counter"} << A::Fail << none
+                                 << "Give one folder only, not 2.";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << A::Fail << none
+                                    << "Unknown option 'frobnicate'.";
+}
+
+void CommandLineTest::readsTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, folder);
+    QFETCH(QString, text);
+
+    arguments.prepend(QStringLiteral("kelvara"));
+    const CommandLine line = readCommandLine(arguments);
+    QCOMPARE(line.action, action);
+    if (action == CommandLine::Action::OpenWindow && arguments.size() > 1)
+        QCOMPARE(line.folder, QDir::cleanPath(scratch_.filePath(folder)));
+    else
+        QCOMPARE(line.folder, QString());
+    if (action == CommandLine::Action::Help) {
+        QVERIFY(line.text.contains(QLatin1String("[FOLDER]")));
+        QVERIFY(line.text.contains(QLatin1String("--version")));
+    } else {
+        QCOMPARE(line.text, text);
+    }
+}
+
+void CommandLineTest::folderThatMayNotBeWritten()
+{
+    if (::geteuid() == 0)
+        QSKIP("root may write every folder; run as a normal user to check the refusal");
+    QVERIFY(QDir(scratch_.path()).mkpath(QStringLiteral("locked")));
+    QVERIFY(::chmod(QFile::encodeName(scratch_.filePath(QStringLiteral("locked"))).constData(), 0555) == 0);
+    const CommandLine line = readCommandLine({QStringLiteral("kelvara"), QStringLiteral("locked")});
+    QCOMPARE(line.action, CommandLine::Action::Fail);
+    QCOMPARE(line.text, QStringLiteral("The folder \"%1/locked\" may not be written.").arg(scratch_.path()));
+}
+
+void CommandLineTest::caption_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("caption");
+
+    const QString base = QStringLiteral("Kelvara for LED and LCD Projects \u2014 ");
+    QTest::newRow("below home") << "/home/ann/fw/counter"
+                                << "/home/ann" << base + "~/fw/counter";
+    QTest::newRow("home itself") << "/home/ann"
+                                 << "/home/ann" << base + "~";
+    QTest::newRow("home as prefix only") << "/home/anna/fw"
+                                         << "/home/ann" << base + "/home/anna/fw";
+    QTest::newRow("outside home") << "/srv/fw"
+                                  << "/home/ann" << base + "/srv/fw";
+    QTest::newRow("root as home") << "/srv/fw"
+                                  << "/" << base + "/srv/fw";
+}
+
+void CommandLineTest::caption()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, home);
+    QFETCH(QString, caption);
+    QCOMPARE(captionWithFolder(QStringLiteral("Kelvara for LED and LCD Projects"), folder, home), caption);
+}
+
+void CommandLineTest::startupProblemGoesToTerminalAndBox()
+{
+    RecordingServices services;
+    std::FILE* err = std::tmpfile();
+    QVERIFY(err != nullptr);
+    const QString problem = QStringLiteral("The folder \"nowhere\" does not exist.");
+    QCOMPARE(reportStartupProblem(problem, services, err), 2);
+
+    std::rewind(err);
+    char line[256] = {};
+    QVERIFY(std::fgets(line, sizeof line, err) != nullptr);
+    std::fclose(err);
+    QCOMPARE(QString::fromLocal8Bit(line),
+             QCoreApplication::applicationName() + QStringLiteral(": ") + problem + QLatin1Char('\n'));
+    QCOMPARE(services.boxes().size(), std::size_t{1});
+    QCOMPARE(services.boxes().front().kind, ShownBox::Kind::Error);
+    QCOMPARE(services.boxes().front().text, problem);
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"
