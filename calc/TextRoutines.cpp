@@ -2,6 +2,8 @@
 
 #include "calc/Errors.h"
 
+#include <charconv>
+
 namespace kelvara {
 
 namespace {
@@ -112,6 +114,13 @@ bool isValidNumber(std::string_view text, char32_t decimalSeparator)
             return false;
     }
     return true;
+}
+
+std::string decimal(std::uint64_t value)
+{
+    char text[20]; // 18,446,744,073,709,551,615 has 20 digits
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 } // namespace kelvara

@@ -28,4 +28,7 @@ std::int32_t StrToInt(std::string_view text);
 // `decimalSeparator`. Never raises.
 bool isValidNumber(std::string_view text, char32_t decimalSeparator);
 
+// The value as plain decimal digits: no sign, no grouping, no leading zeros.
+std::string decimal(std::uint64_t value);
+
 } // namespace kelvara

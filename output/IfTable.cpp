@@ -2,9 +2,9 @@
 
 #include "calc/Errors.h"
 #include "calc/ExtMath.h"
+#include "calc/TextRoutines.h"
 #include "output/IncludeFileWriter.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -20,13 +20,6 @@ double tableIf(std::optional<ProjectKind> project, double ifMhz)
     if (project && isAtv(*project))
         return storeAsDouble(static_cast<long double>(ifMhz) / 100.0L);
     return ifMhz;
-}
-
-std::string decimal(std::uint64_t value)
-{
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
 }
 
 std::uint64_t powerOfTenInt(int n)

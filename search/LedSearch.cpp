@@ -1,18 +1,15 @@
 #include "search/LedSearch.h"
 
+#include "search/SearchStart.h"
+
 #include <algorithm>
 
 namespace kelvara {
 
 std::uint8_t ledSearchStart(std::int32_t a, std::int32_t b, std::int32_t c, TargetCount target)
 {
-    unsigned t1 = 1;
-    std::uint32_t count = 0;
-    do {
-        count = ledCycleCount(a, b, c, static_cast<std::uint8_t>(t1), 255, 255, 0);
-        t1 += 10;
-    } while (t1 <= 250 && count <= target);
-    return static_cast<std::uint8_t>(t1);
+    return coarseSearchStart([=](std::uint8_t t1) { return ledCycleCount(a, b, c, t1, 255, 255, 0); },
+                             target);
 }
 
 SearchResult searchLedConstants(std::int32_t a, std::int32_t b, std::int32_t c, TargetCount target)
@@ -38,6 +35,8 @@ SearchResult searchLedConstants(std::int32_t a, std::int32_t b, std::int32_t c, 
             t2 = std::min<std::int64_t>(255, (rest - 3) / step);
         }
         const std::int64_t r = rest - step * t2;
+        if (r > 773 && t2 == 255)
+            break; // beyond every count of this T1, and of every smaller one
         if (r < 3 || r > 773)
             continue;
         const std::int64_t t3 = std::min<std::int64_t>(255, r / 3);

@@ -1,21 +1,9 @@
 #include "search/RunSteps.h"
 
+#include "calc/TextRoutines.h"
 #include "output/IncludeFileWriter.h"
 
-#include <charconv>
-
 namespace kelvara {
-
-namespace {
-
-std::string decimal(std::uint8_t value)
-{
-    char text[4];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-} // namespace
 
 std::string equLine(std::string_view name, std::uint8_t value)
 {

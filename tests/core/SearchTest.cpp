@@ -197,6 +197,19 @@ const LcdEdgeCase kLcdEdgeCases[] = {
     // Below the smallest count: no solution after 11 x 149,232,375 combinations.
     {"Target30BelowSmallestCount", false, ProjectKind::AllLcd, 0, 0, 30, 11, kNoSolution, true},
     {"TargetZero", false, ProjectKind::AllLcd, 0, 0, 0, 11, kNoSolution, false},
+    // The slowest targets of the closed-form search: many T1 in a row whose long
+    // T2 ranges hold no solution. 20,265,145 = 243 x (241 x 346 + 4) + 5 + 9 x 152
+    // + 2, at T1 = 38 after T1 = 51 down to 39 came up empty.
+    {"Target20265145FoundAfterThirteenEmptyT1", false, ProjectKind::AllLcd, 0, 0, 20265145, 51,
+     solution(38, 241, 243, 152, 2), false},
+    {"Target30391153NoSolutionFromT1Is71Down", false, ProjectKind::AllLcd, 0, 0, 30391153, 71, kNoSolution,
+     false},
+    {"Target106430119NoSolutionFromT1Is201Down", false, ProjectKind::AllLcd, 0, 0, 106430119, 201,
+     kNoSolution, false},
+    // 129,598,150 = 255 x (255 x 1993 + 4) + 5 + 9 x 255 + 5, at T1 = 221 after
+    // twenty T1 without a solution.
+    {"Target129598150FoundAfterTwentyEmptyT1", false, ProjectKind::AllLcd, 0, 0, 129598150, 241,
+     solution(221, 255, 255, 255, 5), false},
     // The largest count T1 up to 251 can form: every T at 255 and Z = 8; with T2
     // at 254 the count stays below 146,575,839, so T2 = 255 is the first match.
     {"Target147154903LargestReachableCount", false, ProjectKind::AllLcd, 0, 0, 147154903, 251,
@@ -459,6 +472,10 @@ const LcdWindow kLcdWalkWindows[] = {
      lcdCycleCount(121, 255, 255, 255, 0) + 200, kAnyWithoutSolution},
     {"AroundCoarseCountOfT1Is241", lcdCycleCount(241, 255, 255, 255, 0) - 200,
      lcdCycleCount(241, 255, 255, 255, 0) + 200, kAnyWithoutSolution},
+    // Around the slowest targets of the closed-form search (see the edge cases).
+    {"AroundSlowTarget20265145", 20265135, 20265155, kAnyWithoutSolution},
+    {"AroundSlowestTarget30391153", 30391143, 30391163, kSomeWithoutSolution},
+    {"AroundSlowTarget41866625", 41866615, 41866635, kAnyWithoutSolution},
     {"AroundLargestReachableCount", kLargestLcdCount - 300, kLargestLcdCount + 20, 20},
     {"HighestTargets", kHighestTarget - 2, kHighestTarget, 3},
 };

@@ -3,6 +3,7 @@
 #include "calc/Errors.h"
 
 #include "tests/support/TestNames.h"
+#include <cstdint>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,30 @@ class ScopedEnv {
     const char* name_;
     std::optional<std::string> old_;
 };
+
+struct DecimalCase {
+    const char* name;
+    std::uint64_t value;
+    const char* text;
+};
+
+const DecimalCase kDecimalCases[] = {
+    {"Zero", 0, "0"},
+    {"LargestLoopConstant", 255, "255"},
+    {"TrailingZerosKept", 1000000, "1000000"},
+    {"NoGroupingAbove32Bits", 4294967296ULL, "4294967296"},
+    {"Largest64BitValue", 18446744073709551615ULL, "18446744073709551615"},
+};
+
+class Decimal : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(Decimal, WritesPlainDigits)
+{
+    EXPECT_EQ(decimal(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Decimal, ::testing::ValuesIn(kDecimalCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DecimalSeparator, ComesFromTheUsersLocale)
 {
