@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextOption>
