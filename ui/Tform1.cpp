@@ -4,6 +4,7 @@
 #include "calc/Errors.h"
 #include "calc/Projects.h"
 #include "ui/AppServices.h"
+#include "ui/ButtonKeys.h"
 #include "ui/WindowRules.h"
 #include "ui_Form1.h"
 
@@ -14,7 +15,6 @@
 #include <QScreen>
 
 #include <exception>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -76,13 +76,17 @@ Tform1::Tform1(AppServices& services, IncludeFolder output, QWidget* parent)
 
     setUpFonts();
     placeLabels();
-    // The fields have no length limit of their own (Qt's default stops at 32,767
-    // characters); overlong texts are the calculation's to refuse.
+    // Every field, the combo box's text part included, holds at most 32,767
+    // characters: a longer paste is cut there, so a field never has more text to
+    // lay out and paint than it can handle while the user types. Texts up to the
+    // limit are the calculation's to refuse.
     for (auto* edit : findChildren<QLineEdit*>())
-        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setMaxLength(kMaxFieldLength);
 
     connect(ui_->btnCalculate, &QPushButton::clicked, this, &Tform1::btnCalculateClick);
     connect(ui_->btnClose, &QPushButton::clicked, this, &Tform1::btnCloseClick);
+    pressOnEnter(ui_->btnCalculate);
+    pressOnEnter(ui_->btnClose);
     // The user's choice of an item and the user's edits of the text part; a
     // selection made by the program raises neither.
     connect(ui_->cmbSelect, &QComboBox::activated, this, [this] {

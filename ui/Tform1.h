@@ -30,6 +30,8 @@ class Tform1 : public QWidget, public CalcWindow {
     static constexpr QSize kClientSize{427, 339};
     // The window with a 4-pixel frame and a 19-pixel caption; this is what is centred.
     static constexpr QSize kOuterSize{435, 366};
+    // The most characters a field holds (Qt's own default limit).
+    static constexpr int kMaxFieldLength = 32767;
 
     // Builds the window with its initial contents and runs formCreate. The
     // include files of every press go to `output` (by default the working

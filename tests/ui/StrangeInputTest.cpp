@@ -88,11 +88,11 @@ void StrangeInputTest::pasted_data()
     QTest::newRow("10,000 blanks as reading")
         << QByteArray("edtObservedU") << QString(10000, QLatin1Char(' ')) << error
         << QString("Range check error.") << none << QString("1000000");
-    QTest::newRow("40,000 digits as predivider, past Qt's default limit")
-        << QByteArray("lbledtDivide") << QString(40000, QLatin1Char('4')) << error << QString() << none
+    QTest::newRow("32,767 digits as predivider, the most a field holds")
+        << QByteArray("lbledtDivide") << QString(32767, QLatin1Char('4')) << error << QString() << none
         << QString("1000000");
-    QTest::newRow("40,000 digits as crystal")
-        << QByteArray("edtXtal") << QString(40000, QLatin1Char('4')) << error << QString("Range check error.")
+    QTest::newRow("32,767 digits as crystal")
+        << QByteArray("edtXtal") << QString(32767, QLatin1Char('4')) << error << QString("Range check error.")
         << none << QString("1000000");
     QTest::newRow("Arabic-Indic digit as predivider")
         << QByteArray("lbledtDivide") << QString::fromUtf8("٣") << info
