@@ -31,8 +31,8 @@ A value in the next argument is taken whatever it begins with: --xtal -5 is the 
 
 Press output (text): one line per search pass, then one line per include file, then each message
 the window would show, exactly as it shows it (a message may take two lines):
-  pass=led target=250000 T1=42 T2=210 T3=148 Z=1    (LCD passes: T1 T2 T3 T4 Z)
-  pass=uhf target=640000 no solution
+  pass=led target=325000 T1=221 T2=172 T3=29 Z=1    (LCD passes: T1 T2 T3 T4 Z)
+  pass=uhf target=832000 no solution
   file=iftable.inc                                   (--dry-run: would-write=iftable.inc)
 Passes are led, uhf (VHF/UHF projects) or lcd; the constants are those the window's result
 fields show after the pass. An error goes to stderr as the window's error box shows it.
@@ -47,9 +47,9 @@ Invalid UTF-8 in a text shows as U+FFFD in JSON.
 Feasibility table (--xtal-range FROM:TO:STEP, MHz with at most six decimals): the crystals
 FROM + i*STEP for i = 0, 1, ... up to TO (included when it lies on a step), within 0.5..20, at most
 10000000 rows; other fields as for a press (--xtal and --if are not used). One line per pass:
-  10.001 led 250025 T1=1 T2=2 T3=3 Z=4
-  10.001 uhf 640064 no solution
-  10.001 led error Range check error.
+  12.999 led 324975 T1=221 T2=172 T3=21 Z=0
+  12.999 uhf 831936 no solution
+  2.2 led error Range check error.
 With --json: {project {index, name}, ratio_vhf, ratio_uhf, rows [{xtal, passes [{pass, target,
 found, constants, error}]}]}, one row per line. No file is written.
 
