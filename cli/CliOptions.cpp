@@ -35,7 +35,8 @@ the window would show, exactly as it shows it (a message may take two lines):
   pass=uhf target=832000 no solution
   file=iftable.inc                                   (--dry-run: would-write=iftable.inc)
 Passes are led, uhf (VHF/UHF projects) or lcd; the constants are those the window's result
-fields show after the pass. An error goes to stderr as the window's error box shows it.
+fields show after the pass. The messages are the window's, also in a dry run. An error goes to
+stderr as the window's error box shows it, with --json too.
 
 Press output (--json): one object, keys in this order:
   project {index, name}, dry_run, passes [{pass, target, found, constants {T1, T2, T3, [T4,] Z}
@@ -51,7 +52,8 @@ FROM + i*STEP for i = 0, 1, ... up to TO (included when it lies on a step), with
   12.999 uhf 831936 no solution
   2.2 led error Range check error.
 With --json: {project {index, name}, ratio_vhf, ratio_uhf, rows [{xtal, passes [{pass, target,
-found, constants, error}]}]}, one row per line. No file is written.
+found, constants, error}]}]} (target null after an error), one row per line. No file is written. A table that the predivider
+or the readings refuse prints the message (stdout) or error (stderr) as text, with --json too.
 
 Exit status: 0 every pass found its constants (and the files were written, or would have been);
 1 an input check refused the press (input messages, the plausibility message) or a pass found no
@@ -139,11 +141,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     for (int i = 0; i < kProjectCount; ++i)
         names.emplace(kProjectNames[static_cast<std::size_t>(i)], i);
     std::string nameList;
-    for (const auto name : kProjectNames)
-        nameList += (nameList.empty() ? "" : ", ") + std::string(name);
+    for (std::size_t i = 0; i < kProjectNames.size(); ++i)
+        nameList += (i == 0 ? "" : i == 5 ? ",\n" : ", ") + std::string(kProjectNames[i]);
 
     int project = 0;
-    app.add_option("-p,--project", project, "0..10 or a short name: " + nameList + " (default 0, all-led)")
+    app.add_option("-p,--project", project, "0..10 or a short name:\n" + nameList + "\n(default 0, all-led)")
         ->option_text("P")
         ->transform(CLI::CheckedTransformer(names));
 
@@ -153,7 +155,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--if", ifText, "intermediate frequency in MHz (default \"10\")")->option_text("TEXT");
     CLI::Option* predividerOption =
         app.add_option("--predivider", predivider,
-                       "predivider ratio N (default: the window's text for the project: \"256\", \"64\", "
+                       "predivider ratio N (default: the window's text for the\nproject: \"256\", \"64\", "
                        "\"128\" for vhf-uhf-256/64/128, else \"1\")")
             ->option_text("TEXT");
     app.add_option("--observed", observed, "observed VHF reading (default \"1000000\")")->option_text("TEXT");
@@ -163,17 +165,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("--expected-uhf", expectedUhf, "expected UHF reading (default \"1000000\")")
         ->option_text("TEXT");
     app.add_option("-d,--dir", options.dir,
-                   "folder the include files go to (default: the working directory); it must exist")
+                   "folder the include files go to (default: the working\ndirectory); it must exist")
         ->option_text("DIR")
         ->check(CLI::ExistingDirectory);
     app.add_flag("-n,--dry-run", options.dryRun, "search and print, write no file");
     app.add_flag("--json", options.json, "print one JSON object instead of text");
     app.add_flag("--list-projects", options.listProjects,
-                 "print the eleven projects (index, short name, formula text) and exit 0");
+                 "print the eleven projects (index, short name, formula\ntext) and exit 0");
     std::vector<double> rangeValues;
     CLI::Option* rangeOption =
         app.add_option("--xtal-range", rangeValues,
-                       "(MHz) for each crystal FROM, FROM+STEP, ... TO: the target count(s) and the "
+                       "(MHz) for each crystal FROM, FROM+STEP, ... TO: the target\ncount(s) and the "
                        "constants or \"no solution\"; writes no file")
             ->option_text("FROM:TO:STEP")
             ->delimiter(':')

@@ -358,3 +358,29 @@ TEST(CliValueTest, SeparateValueStartingWithDashIsAText)
 
 } // namespace
 } // namespace kelvara
+
+namespace kelvara {
+namespace {
+
+// Field texts are bytes: the text report repeats them as typed, the JSON report
+// (which must be UTF-8) shows a byte that is not as U+FFFD.
+TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
+{
+    ScratchDir dir;
+    const std::string xtal = "10\xff";
+    const std::string message =
+        "Do you really have 10\xff MHz Xtal?\nSomething is wrong... Change your selection, please.";
+    const test::CliRun text = test::runCli({"--xtal=" + xtal, "--expected=1"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out, "file=iftable.inc\n" + message + "\n");
+
+    const test::CliRun run = test::runCli({"--xtal=" + xtal, "--expected=1", "--json"});
+    EXPECT_EQ(run.status, 1);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["messages"],
+              std::vector<std::string>{"Do you really have 10\xef\xbf\xbd MHz Xtal?\nSomething is wrong... "
+                                       "Change your selection, please."});
+}
+
+} // namespace
+} // namespace kelvara
