@@ -9,6 +9,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev hyperfine
   clang libclang-rt-14-dev
   locales fonts-liberation
   xvfb xauth x11-utils imagemagick

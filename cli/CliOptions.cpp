@@ -1,0 +1,224 @@
+#include "cli/CliOptions.h"
+
+#include "cli/ProjectNames.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#ifndef KELVARA_VERSION
+#error "KELVARA_VERSION must be defined by the build"
+#endif
+
+namespace kelvara::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "kelvara-cli";
+
+constexpr const char* kDescription =
+    "Runs one press of Calculate without the window, on the same core: the same field texts, the same\n"
+    "checks and messages, the same include files. Or prints a crystal-feasibility table.\n";
+
+constexpr const char* kFooter =
+    R"(Values: every field option takes any text, exactly as the window's field would hold it, and
+parses it as the window does: --xtal= is the empty text, --xtal=-5 and "--xtal= 10,5 " are texts.
+A value in the next argument is taken whatever it begins with: --xtal -5 is the text "-5", and
+--xtal --json is the text "--json". The decimal separator is the user's locale's, as in the window.
+
+Press output (text): one line per search pass, then one line per include file, then each message
+the window would show, exactly as it shows it (a message may take two lines):
+  pass=led target=325000 T1=221 T2=172 T3=29 Z=1    (LCD passes: T1 T2 T3 T4 Z)
+  pass=uhf target=832000 no solution
+  file=iftable.inc                                   (--dry-run: would-write=iftable.inc)
+Passes are led, uhf (VHF/UHF projects) or lcd; the constants are those the window's result
+fields show after the pass. The messages are the window's, also in a dry run. An error goes to
+stderr as the window's error box shows it, with --json too.
+
+Press output (--json): one object, keys in this order:
+  project {index, name}, dry_run, passes [{pass, target, found, constants {T1, T2, T3, [T4,] Z}
+  or null}], results {T1, T2, T3, T4, Z} (the result fields' texts at the end), messages [text],
+  files [name] (with --dry-run: the files that would have been written), error (null or
+  {message, text}: text is what the error box shows), exit_status.
+Invalid UTF-8 in a text shows as U+FFFD in JSON.
+
+Feasibility table (--xtal-range FROM:TO:STEP, MHz with at most six decimals): the crystals
+FROM + i*STEP for i = 0, 1, ... up to TO (included when it lies on a step), within 0.5..20, at most
+10000000 rows; other fields as for a press (--xtal and --if are not used). One line per pass:
+  12.999 led 324975 T1=221 T2=172 T3=21 Z=0
+  12.999 uhf 831936 no solution
+  2.2 led error Range check error.
+With --json: {project {index, name}, ratio_vhf, ratio_uhf, rows [{xtal, passes [{pass, target,
+found, constants, error}]}]} (target null after an error), one row per line. No file is written. A table that the predivider
+or the readings refuse prints the message (stdout) or error (stderr) as text, with --json too.
+
+Exit status: 0 every pass found its constants (and the files were written, or would have been);
+1 an input check refused the press (input messages, the plausibility message) or a pass found no
+solution; 2 an error (conversion, arithmetic, file) or a usage error.)";
+
+struct RawRange {
+    std::vector<double> values;
+};
+
+std::string usageError(std::string_view line)
+{
+    std::string text(kProgram);
+    text += ": ";
+    text += line;
+    text += "\nRun with --help for more information.\n";
+    return text;
+}
+
+// Whole hertz of a MHz value with at most six decimals.
+std::optional<std::int64_t> wholeHertz(double mhz)
+{
+    if (!std::isfinite(mhz) || std::fabs(mhz) > 1e9)
+        return std::nullopt;
+    const double hz = mhz * 1e6;
+    const double rounded = std::nearbyint(hz);
+    if (std::fabs(hz - rounded) > 1e-3)
+        return std::nullopt;
+    return static_cast<std::int64_t>(rounded);
+}
+
+// The table's crystals, or the usage error that refuses them.
+std::string checkRange(const std::vector<double>& values, CrystalRange& range)
+{
+    const auto from = wholeHertz(values[0]);
+    const auto to = wholeHertz(values[1]);
+    const auto step = wholeHertz(values[2]);
+    if (!from || !to || !step)
+        return "--xtal-range: FROM, TO and STEP must be MHz with at most six decimals (1 Hz)";
+    if (*step <= 0)
+        return "--xtal-range: STEP must be above 0";
+    if (*from > *to)
+        return "--xtal-range: FROM must not be above TO";
+    if (*from < 500'000 || *to > 20'000'000)
+        return "--xtal-range: the crystals must lie within 0.5..20 MHz";
+    range = {*from, *to, *step};
+    if (range.rowCount() > kMaxTableRows)
+        return "--xtal-range: " + std::to_string(range.rowCount()) + " rows, more than " +
+               std::to_string(kMaxTableRows);
+    return {};
+}
+
+// CLI11 takes "--name=" with nothing after the "=" as a missing value and eats the
+// next argument instead; a field may be empty, so such an argument becomes the
+// option followed by an empty value.
+std::vector<std::string> splitEmptyValues(const CLI::App& app, int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() > 3 && arg.starts_with("--") && arg.ends_with('=')) {
+            const std::string name(arg.substr(0, arg.size() - 1));
+            const CLI::Option* option = app.get_option_no_throw(name);
+            if (option != nullptr && option->get_items_expected_max() > 0) {
+                args.push_back(name);
+                args.emplace_back();
+                continue;
+            }
+        }
+        args.emplace_back(arg);
+    }
+    std::reverse(args.begin(), args.end()); // CLI11 takes them last first
+    return args;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    CLI::App app(kDescription, std::string(kProgram));
+    app.footer(kFooter);
+    app.get_formatter()->column_width(30);
+
+    CliOptions options;
+    std::map<std::string, int> names;
+    for (int i = 0; i < kProjectCount; ++i)
+        names.emplace(kProjectNames[static_cast<std::size_t>(i)], i);
+    std::string nameList;
+    for (std::size_t i = 0; i < kProjectNames.size(); ++i)
+        nameList += (i == 0 ? "" : i == 5 ? ",\n" : ", ") + std::string(kProjectNames[i]);
+
+    int project = 0;
+    app.add_option("-p,--project", project, "0..10 or a short name:\n" + nameList + "\n(default 0, all-led)")
+        ->option_text("P")
+        ->transform(CLI::CheckedTransformer(names));
+
+    std::string xtal = "10", ifText = "10", predivider, observed = "1000000", expected = "1000000",
+                observedUhf = "1000000", expectedUhf = "1000000";
+    app.add_option("--xtal", xtal, "crystal frequency in MHz (default \"10\")")->option_text("TEXT");
+    app.add_option("--if", ifText, "intermediate frequency in MHz (default \"10\")")->option_text("TEXT");
+    CLI::Option* predividerOption =
+        app.add_option("--predivider", predivider,
+                       "predivider ratio N (default: the window's text for the\nproject: \"256\", \"64\", "
+                       "\"128\" for vhf-uhf-256/64/128, else \"1\")")
+            ->option_text("TEXT");
+    app.add_option("--observed", observed, "observed VHF reading (default \"1000000\")")->option_text("TEXT");
+    app.add_option("--expected", expected, "expected VHF reading (default \"1000000\")")->option_text("TEXT");
+    app.add_option("--observed-uhf", observedUhf, "observed UHF reading (default \"1000000\")")
+        ->option_text("TEXT");
+    app.add_option("--expected-uhf", expectedUhf, "expected UHF reading (default \"1000000\")")
+        ->option_text("TEXT");
+    app.add_option("-d,--dir", options.dir,
+                   "folder the include files go to (default: the working\ndirectory); it must exist")
+        ->option_text("DIR")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("-n,--dry-run", options.dryRun, "search and print, write no file");
+    app.add_flag("--json", options.json, "print one JSON object instead of text");
+    app.add_flag("--list-projects", options.listProjects,
+                 "print the eleven projects (index, short name, formula\ntext) and exit 0");
+    std::vector<double> rangeValues;
+    CLI::Option* rangeOption =
+        app.add_option("--xtal-range", rangeValues,
+                       "(MHz) for each crystal FROM, FROM+STEP, ... TO: the target\ncount(s) and the "
+                       "constants or \"no solution\"; writes no file")
+            ->option_text("FROM:TO:STEP")
+            ->delimiter(':')
+            ->expected(3);
+    app.set_version_flag("-V,--version", std::string(kProgram) + " " + KELVARA_VERSION,
+                         "\"kelvara-cli <version>\" and exit 0");
+
+    ParsedCommandLine parsed;
+    try {
+        app.parse(splitEmptyValues(app, argc, argv));
+    } catch (const CLI::CallForHelp&) {
+        parsed.out = app.help();
+        return parsed;
+    } catch (const CLI::CallForVersion& version) {
+        parsed.out = std::string(version.what()) + "\n";
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        parsed.exitStatus = kExitError;
+        parsed.err = usageError(error.what());
+        return parsed;
+    }
+
+    options.project = static_cast<ProjectKind>(project);
+    if (*rangeOption) {
+        CrystalRange range;
+        if (const std::string refusal = checkRange(rangeValues, range); !refusal.empty()) {
+            parsed.exitStatus = kExitError;
+            parsed.err = usageError(refusal);
+            return parsed;
+        }
+        options.xtalRange = range;
+    }
+    if (!*predividerOption)
+        predivider = std::string(predividerTextFor(options.project));
+    options.fields = {{InputField::Xtal, xtal},
+                      {InputField::IF, ifText},
+                      {InputField::Divide, predivider},
+                      {InputField::Observed, observed},
+                      {InputField::Expected, expected},
+                      {InputField::ObservedU, observedUhf},
+                      {InputField::ExpectedU, expectedUhf}};
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+} // namespace kelvara::cli

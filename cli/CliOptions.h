@@ -1,0 +1,55 @@
+#pragma once
+
+#include "calc/CalcWindow.h"
+#include "calc/Projects.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kelvara::cli {
+
+// The crystals of a feasibility table, in whole hertz: from, from + step, ...
+// up to and including `to` when it lies on a step.
+struct CrystalRange {
+    std::int64_t fromHz = 0;
+    std::int64_t toHz = 0;
+    std::int64_t stepHz = 0;
+
+    std::int64_t rowCount() const { return (toHz - fromHz) / stepHz + 1; }
+    std::int64_t crystalHz(std::int64_t row) const { return fromHz + row * stepHz; }
+};
+
+// The most rows a table may have.
+inline constexpr std::int64_t kMaxTableRows = 10'000'000;
+
+// What the command line asks for.
+struct CliOptions {
+    ProjectKind project = ProjectKind::AllLed;
+    // The seven field texts, as the window's fields would hold them.
+    std::map<InputField, std::string> fields;
+    std::string dir; // empty: the working directory
+    bool dryRun = false;
+    bool json = false;
+    bool listProjects = false;
+    std::optional<CrystalRange> xtalRange;
+};
+
+// The outcome of reading the command line: the options, or what to print and
+// the exit status when the command line alone decides (help, version, usage
+// errors).
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;
+    int exitStatus = 0;
+    std::string out;
+    std::string err;
+};
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitError = 2;
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+} // namespace kelvara::cli

@@ -1,0 +1,112 @@
+#include "cli/PressOutput.h"
+
+#include "calc/Errors.h"
+#include "cli/ProjectNames.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kelvara::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool hasT4(Pass pass)
+{
+    return pass == Pass::Lcd;
+}
+
+Json constantsJson(const PassOutcome& outcome)
+{
+    if (!outcome.result.found)
+        return nullptr;
+    const LoopConstants& c = outcome.result.constants;
+    Json constants = {{"T1", c.t1}, {"T2", c.t2}, {"T3", c.t3}};
+    if (hasT4(outcome.pass))
+        constants["T4"] = c.t4;
+    constants["Z"] = c.z;
+    return constants;
+}
+
+std::string resultText(const PressReport& report, ResultField field)
+{
+    const auto it = report.results.find(field);
+    return it == report.results.end() ? std::string() : it->second;
+}
+
+} // namespace
+
+std::string_view passName(Pass pass)
+{
+    switch (pass) {
+    case Pass::Led:
+        return "led";
+    case Pass::Uhf:
+        return "uhf";
+    case Pass::Lcd:
+        return "lcd";
+    }
+    return "?";
+}
+
+std::string constantsText(const PassOutcome& outcome)
+{
+    if (!outcome.result.found)
+        return "no solution";
+    const LoopConstants& c = outcome.result.constants;
+    std::string text =
+        "T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) + " T3=" + std::to_string(c.t3);
+    if (hasT4(outcome.pass))
+        text += " T4=" + std::to_string(c.t4);
+    text += " Z=" + std::to_string(c.z);
+    return text;
+}
+
+std::string pressText(const PressReport& report)
+{
+    std::string text;
+    for (const auto& outcome : report.passes) {
+        text += "pass=";
+        text += passName(outcome.pass);
+        text += " target=" + std::to_string(outcome.target) + " " + constantsText(outcome) + "\n";
+    }
+    for (const auto& name : report.files)
+        text += (report.dryRun ? "would-write=" : "file=") + name + "\n";
+    for (const auto& message : report.messages)
+        text += message + "\n";
+    return text;
+}
+
+std::string pressErrorText(const PressReport& report)
+{
+    return report.error ? errorBoxText(*report.error) + "\n" : std::string();
+}
+
+std::string pressJson(const PressReport& report)
+{
+    Json passes = Json::array();
+    for (const auto& outcome : report.passes)
+        passes.push_back({{"pass", passName(outcome.pass)},
+                          {"target", outcome.target},
+                          {"found", outcome.result.found},
+                          {"constants", constantsJson(outcome)}});
+    Json object = {
+        {"project", {{"index", static_cast<int>(report.project)}, {"name", projectName(report.project)}}},
+        {"dry_run", report.dryRun},
+        {"passes", passes},
+        {"results",
+         {{"T1", resultText(report, ResultField::T1)},
+          {"T2", resultText(report, ResultField::T2)},
+          {"T3", resultText(report, ResultField::T3)},
+          {"T4", resultText(report, ResultField::T4)},
+          {"Z", resultText(report, ResultField::Z)}}},
+        {"messages", report.messages},
+        {"files", report.files},
+        {"error", report.error ? Json{{"message", *report.error}, {"text", errorBoxText(*report.error)}}
+                               : Json(nullptr)},
+        {"exit_status", report.exitStatus()},
+    };
+    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+} // namespace kelvara::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cli/PressWindow.h"
+
+#include <string>
+#include <string_view>
+
+namespace kelvara::cli {
+
+// "led", "uhf" or "lcd".
+std::string_view passName(Pass pass);
+
+// "T1=42 T2=210 T3=148 Z=1" (T4 too for an LCD pass), or "no solution".
+std::string constantsText(const PassOutcome& outcome);
+
+// The text report of a press for stdout: one line per pass, one per include
+// file, then the messages as the window shows them.
+std::string pressText(const PressReport& report);
+
+// What goes to stderr: the error as the window's error box shows it, or nothing.
+std::string pressErrorText(const PressReport& report);
+
+// The JSON report of a press, one object (see --help for its keys).
+std::string pressJson(const PressReport& report);
+
+} // namespace kelvara::cli

@@ -1,0 +1,56 @@
+#include "cli/PressWindow.h"
+
+#include "calc/CalculateCommand.h"
+#include "calc/Errors.h"
+
+#include <algorithm>
+
+namespace kelvara::cli {
+
+int PressReport::exitStatus() const
+{
+    if (error)
+        return kExitError;
+    const bool allFound = std::all_of(passes.begin(), passes.end(),
+                                      [](const PassOutcome& outcome) { return outcome.result.found; });
+    return !passes.empty() && allFound ? kExitDone : kExitRefused;
+}
+
+void PressWindow::setResultText(ResultField field, std::string_view text)
+{
+    report_.results[field] = std::string(text);
+}
+
+void PressWindow::showInformation(std::string_view text)
+{
+    report_.messages.emplace_back(text);
+}
+
+void PressWindow::passSearched(const PassOutcome& outcome)
+{
+    report_.passes.push_back(outcome);
+}
+
+void PressWindow::fileWritten(std::string_view name)
+{
+    report_.files.emplace_back(name);
+}
+
+PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
+{
+    PressReport report;
+    report.project = options.project;
+    report.dryRun = options.dryRun;
+    PressWindow window(options, report);
+    CalculateCommand command;
+    try {
+        command.btnCalculateClick(
+            window, PressEnvironment{decimalSeparator,
+                                     IncludeFolder{options.dir, &posixFileSystem(), !options.dryRun}});
+    } catch (const KelvaraError& error) {
+        report.error = error.message();
+    }
+    return report;
+}
+
+} // namespace kelvara::cli

@@ -1,0 +1,386 @@
+// One press of kelvara-cli against the same press of the core through the
+// recording window: the same files byte for byte, the same messages, the
+// error's box text on stderr, and the exit status of the press's outcome.
+
+#include "calc/CalculateCommand.h"
+#include "calc/DecimalSeparator.h"
+#include "calc/Errors.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using test::PrintTo;
+using test::RecordingWindow;
+using test::ScratchDir;
+
+// The short names of the projects, in combo-box order, as the options list them.
+const std::vector<std::string> kNames = {"all-led",         "vhf-uhf-256", "vhf-uhf-64", "vhf-uhf-128",
+                                         "eight-digit-led", "two-dot-led", "atv-128",    "atv-256",
+                                         "led-n",           "all-lcd",     "lcd-n"};
+
+// The option of each field.
+const std::map<InputField, std::string> kFieldOptions = {{InputField::Xtal, "--xtal"},
+                                                         {InputField::IF, "--if"},
+                                                         {InputField::Divide, "--predivider"},
+                                                         {InputField::Observed, "--observed"},
+                                                         {InputField::Expected, "--expected"},
+                                                         {InputField::ObservedU, "--observed-uhf"},
+                                                         {InputField::ExpectedU, "--expected-uhf"}};
+
+// What stands in the scratch folder before the press.
+enum class Setup { Nothing, FolderForIfTable, FolderForZFile };
+
+struct PressRow {
+    const char* name;
+    int project;
+    bool byName; // select the project by its short name rather than its index
+    std::vector<std::pair<InputField, std::string>> fields;
+    int status;
+    std::string error; // the message of the error that ends the press; empty: none
+    Setup setup = Setup::Nothing;
+    const char* locale = nullptr; // LC_ALL for the core and the program
+};
+
+const std::string kLong(300, '1');
+
+const std::vector<PressRow> kPressRows = {
+    {"all_led", 0, false, {}, 0, ""},
+    {"vhf_uhf_256", 1, true, {}, 0, ""},
+    {"vhf_uhf_64", 2, false, {}, 0, ""},
+    {"vhf_uhf_128", 3, true, {}, 0, ""},
+    {"eight_digit_led", 4, false, {{InputField::Xtal, "4"}}, 0, ""},
+    {"two_dot_led", 5, true, {}, 0, ""},
+    {"atv_128", 6, false, {{InputField::IF, "38,9"}}, 0, ""},
+    {"atv_256", 7, true, {{InputField::Xtal, "4"}}, 0, ""},
+    {"led_n", 8, false, {{InputField::Divide, "2"}, {InputField::Xtal, "4"}}, 0, ""},
+    {"all_lcd", 9, true, {}, 0, ""},
+    {"lcd_n", 10, false, {{InputField::Xtal, "12.8"}}, 0, ""},
+    {"uhf_pass_no_solution", 1, false, {{InputField::Xtal, "13"}}, 1, ""},
+    {"uhf_ratio_unjudged", 2, false, {{InputField::ExpectedU, "3"}, {InputField::ObservedU, "7"}}, 0, ""},
+    {"no_solution_low_xtal", 0, false, {{InputField::Xtal, "0.5"}}, 1, ""},
+    {"no_solution_eight_digit", 4, false, {{InputField::Xtal, "20"}}, 1, ""},
+    {"empty_xtal", 0, false, {{InputField::Xtal, ""}}, 1, ""},
+    {"empty_predivider", 0, false, {{InputField::Divide, ""}}, 1, ""},
+    {"invalid_predivider", 0, false, {{InputField::Divide, "abc"}}, 1, ""},
+    {"blank_predivider", 3, false, {{InputField::Divide, " "}}, 1, ""},
+    {"xtal_above_range", 0, false, {{InputField::Xtal, "20.01"}}, 1, ""},
+    {"xtal_blanks", 9, false, {{InputField::Xtal, "   "}}, 1, ""},
+    {"implausible_ratio", 0, false, {{InputField::Expected, "1"}}, 1, ""},
+    {"implausible_ratio_quotes_text",
+     7,
+     false,
+     {{InputField::Xtal, " 1x0,5 "}, {InputField::Observed, "5"}},
+     1,
+     ""},
+    {"negative_xtal_text", 0, false, {{InputField::Xtal, "-5"}}, 0, ""},
+    {"comma_xtal_text", 9, false, {{InputField::Xtal, " 10,5 "}}, 0, ""},
+    {"conversion_trailing_blank",
+     0,
+     false,
+     {{InputField::Divide, "12 "}},
+     2,
+     "'12 ' is not a valid integer value"},
+    {"conversion_locale_comma",
+     8,
+     false,
+     {{InputField::Divide, "2,5"}},
+     2,
+     "'2,5' is not a valid integer value",
+     Setup::Nothing,
+     "de_DE.UTF-8"},
+    {"range_check_long_if", 0, false, {{InputField::IF, kLong}}, 2, "Range check error"},
+    {"range_check_long_reading", 9, false, {{InputField::ObservedU, kLong}}, 2, "Range check error"},
+    {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, "Integer overflow"},
+    {"file_error_iftable", 0, false, {}, 2, "File access denied", Setup::FolderForIfTable},
+    {"file_error_z_file", 1, false, {}, 2, "File access denied", Setup::FolderForZFile},
+};
+
+// Every entry of the working directory with its bytes; a folder as "<folder>".
+std::map<std::string, std::string> snapshot()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& name : test::directoryEntries())
+        files[name] = std::filesystem::is_directory(name) ? "<folder>" : test::readFile(name).value_or("?");
+    return files;
+}
+
+void prepare(Setup setup)
+{
+    if (setup == Setup::FolderForIfTable)
+        std::filesystem::create_directory("iftable.inc");
+    if (setup == Setup::FolderForZFile)
+        std::filesystem::create_directory("z4led.inc");
+}
+
+// Sets LC_ALL for the object's lifetime.
+class LocaleScope {
+  public:
+    explicit LocaleScope(const char* name)
+    {
+        if (name != nullptr)
+            ::setenv("LC_ALL", name, 1);
+        active_ = name != nullptr;
+    }
+    ~LocaleScope()
+    {
+        if (active_)
+            ::unsetenv("LC_ALL");
+    }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+  private:
+    bool active_ = false;
+};
+
+std::string defaultPredivider(int project)
+{
+    return project == 1 ? "256" : project == 2 ? "64" : project == 3 ? "128" : "1";
+}
+
+// The press through the core and the recording window, in a scratch folder.
+struct CorePress {
+    RecordingWindow window;
+    std::optional<std::string> error;
+    std::map<std::string, std::string> files;
+};
+
+void pressCore(const PressRow& row, CorePress& core)
+{
+    ScratchDir dir;
+    prepare(row.setup);
+    core.window.selectProject(row.project);
+    core.window.setField(InputField::Divide, defaultPredivider(row.project));
+    for (const auto& [field, text] : row.fields)
+        core.window.setField(field, text);
+    CalculateCommand command;
+    try {
+        command.btnCalculateClick(core.window, PressEnvironment{readUserDecimalSeparator(), IncludeFolder{}});
+    } catch (const KelvaraError& error) {
+        core.error = error.message();
+    }
+    core.files = snapshot();
+}
+
+std::vector<std::string> cliArguments(const PressRow& row)
+{
+    std::vector<std::string> args{"--project=" + (row.byName ? kNames[static_cast<std::size_t>(row.project)]
+                                                             : std::to_string(row.project))};
+    for (const auto& [field, text] : row.fields)
+        args.push_back(kFieldOptions.at(field) + "=" + text);
+    return args;
+}
+
+std::string passName(Pass pass)
+{
+    return pass == Pass::Led ? "led" : pass == Pass::Uhf ? "uhf" : "lcd";
+}
+
+// The text report the program prints for what the recording window saw.
+std::string expectedText(const RecordingWindow& window)
+{
+    std::string text;
+    for (const auto& outcome : window.passes()) {
+        text += "pass=" + passName(outcome.pass) + " target=" + std::to_string(outcome.target);
+        const LoopConstants& c = outcome.result.constants;
+        if (!outcome.result.found)
+            text += " no solution";
+        else if (outcome.pass == Pass::Lcd)
+            text += " T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) +
+                    " T3=" + std::to_string(c.t3) + " T4=" + std::to_string(c.t4) +
+                    " Z=" + std::to_string(c.z);
+        else
+            text += " T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) +
+                    " T3=" + std::to_string(c.t3) + " Z=" + std::to_string(c.z);
+        text += "\n";
+    }
+    for (const auto& name : window.filesWritten())
+        text += "file=" + name + "\n";
+    for (const auto& message : window.informationTexts())
+        text += message + "\n";
+    return text;
+}
+
+class CliPressTest : public testing::TestWithParam<PressRow> {};
+
+TEST_P(CliPressTest, TextRunMatchesTheCorePress)
+{
+    const PressRow& row = GetParam();
+    const LocaleScope locale(row.locale);
+    CorePress core;
+    pressCore(row, core);
+    ASSERT_EQ(core.error.value_or(""), row.error) << "the row does not reach the error it names";
+
+    ScratchDir dir;
+    prepare(row.setup);
+    const test::CliRun run = test::runCli(cliArguments(row));
+    EXPECT_EQ(snapshot(), core.files);
+    EXPECT_EQ(run.out, expectedText(core.window));
+    EXPECT_EQ(run.err, core.error ? errorBoxText(*core.error) + "\n" : std::string());
+    EXPECT_EQ(run.status, row.status);
+}
+
+TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
+{
+    const PressRow& row = GetParam();
+    const LocaleScope locale(row.locale);
+    CorePress core;
+    pressCore(row, core);
+
+    ScratchDir dir;
+    prepare(row.setup);
+    auto args = cliArguments(row);
+    args.push_back("--json");
+    const test::CliRun run = test::runCli(args);
+    EXPECT_EQ(snapshot(), core.files);
+    // The error goes to stderr in JSON mode too.
+    EXPECT_EQ(run.err, core.error ? errorBoxText(*core.error) + "\n" : std::string());
+    EXPECT_EQ(run.status, row.status);
+    const auto json = nlohmann::json::parse(run.out);
+
+    EXPECT_EQ(json["project"]["index"], row.project);
+    EXPECT_EQ(json["project"]["name"], kNames[static_cast<std::size_t>(row.project)]);
+    EXPECT_EQ(json["dry_run"], false);
+    const auto& passes = core.window.passes();
+    ASSERT_EQ(json["passes"].size(), passes.size());
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        const auto& pass = json["passes"][i];
+        EXPECT_EQ(pass["pass"], passName(passes[i].pass));
+        EXPECT_EQ(pass["target"], passes[i].target);
+        EXPECT_EQ(pass["found"], passes[i].result.found);
+        if (!passes[i].result.found) {
+            EXPECT_TRUE(pass["constants"].is_null());
+            continue;
+        }
+        const LoopConstants& c = passes[i].result.constants;
+        nlohmann::json constants = {{"T1", c.t1}, {"T2", c.t2}, {"T3", c.t3}, {"Z", c.z}};
+        if (passes[i].pass == Pass::Lcd)
+            constants["T4"] = c.t4;
+        EXPECT_EQ(pass["constants"], constants);
+    }
+    for (const auto& [field, key] : std::map<ResultField, std::string>{{ResultField::T1, "T1"},
+                                                                       {ResultField::T2, "T2"},
+                                                                       {ResultField::T3, "T3"},
+                                                                       {ResultField::T4, "T4"},
+                                                                       {ResultField::Z, "Z"}})
+        EXPECT_EQ(json["results"][key], core.window.resultText(field)) << key;
+    EXPECT_EQ(json["messages"], core.window.informationTexts());
+    EXPECT_EQ(json["files"], core.window.filesWritten());
+    if (core.error) {
+        EXPECT_EQ(json["error"]["message"], *core.error);
+        EXPECT_EQ(json["error"]["text"], errorBoxText(*core.error));
+    } else {
+        EXPECT_TRUE(json["error"].is_null());
+    }
+    EXPECT_EQ(json["exit_status"], row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CliPressTest, testing::ValuesIn(kPressRows), test::RowName());
+
+// A dry run searches and reports as a press does but leaves the folder empty;
+// its JSON lists the files the press would have written.
+TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
+{
+    for (int project = 0; project < 11; ++project) {
+        SCOPED_TRACE(project);
+        const PressRow row{"dry", project, false, {{InputField::Xtal, "4"}}, 0, ""};
+        CorePress core;
+        pressCore(row, core);
+
+        ScratchDir dir;
+        const test::CliRun run =
+            test::runCli({"--project=" + std::to_string(project), "--xtal=4", "--dry-run", "--json"});
+        EXPECT_TRUE(test::directoryEntries().empty());
+        EXPECT_EQ(run.status, 0);
+        const auto json = nlohmann::json::parse(run.out);
+        EXPECT_EQ(json["dry_run"], true);
+        EXPECT_EQ(json["files"], core.window.filesWritten());
+        EXPECT_EQ(json["messages"], core.window.informationTexts());
+
+        const test::CliRun text = test::runCli({"-p", std::to_string(project), "--xtal", "4", "-n"});
+        std::string expected = expectedText(core.window);
+        for (std::size_t at = 0; (at = expected.find("file=", at)) != std::string::npos;)
+            expected.replace(at, 5, "would-write=");
+        EXPECT_EQ(text.out, expected);
+        EXPECT_TRUE(test::directoryEntries().empty());
+    }
+}
+
+// --dir sends the files to that folder and leaves the working directory alone.
+TEST(CliDirTest, WritesIntoTheGivenFolder)
+{
+    const PressRow row{"dir", 1, false, {}, 0, ""};
+    CorePress core;
+    pressCore(row, core);
+
+    ScratchDir dir;
+    std::filesystem::create_directory("out");
+    std::filesystem::create_directory("work");
+    std::filesystem::current_path("work");
+    const test::CliRun run = test::runCli({"--project=1", "--dir", "../out"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(test::directoryEntries().empty());
+    std::filesystem::current_path("../out");
+    EXPECT_EQ(snapshot(), core.files);
+}
+
+// A value in the next argument is taken whatever it begins with, as a field
+// text: "--xtal -5" is the press of "--xtal=-5".
+TEST(CliValueTest, SeparateValueStartingWithDashIsAText)
+{
+    ScratchDir dir;
+    const test::CliRun joined = test::runCli({"--xtal=-5", "-n"});
+    const test::CliRun separate = test::runCli({"--xtal", "-5", "-n"});
+    const test::CliRun plain = test::runCli({"--xtal", "5", "-n"});
+    EXPECT_EQ(joined.status, 0);
+    EXPECT_EQ(separate.out, joined.out);
+    EXPECT_EQ(separate.status, joined.status);
+    // The field's parser drops the minus sign, as the window's does.
+    EXPECT_EQ(plain.out, joined.out);
+
+    const test::CliRun empty = test::runCli({"--predivider=", "--xtal=1", "-n"});
+    EXPECT_EQ(empty.out, "Predivision factor cant be empty!\n");
+    EXPECT_EQ(empty.status, 1);
+}
+
+} // namespace
+} // namespace kelvara
+
+namespace kelvara {
+namespace {
+
+// Field texts are bytes: the text report repeats them as typed, the JSON report
+// (which must be UTF-8) shows a byte that is not as U+FFFD.
+TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
+{
+    ScratchDir dir;
+    const std::string xtal = "10\xff";
+    const std::string message =
+        "Do you really have 10\xff MHz Xtal?\nSomething is wrong... Change your selection, please.";
+    const test::CliRun text = test::runCli({"--xtal=" + xtal, "--expected=1"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out, "file=iftable.inc\n" + message + "\n");
+
+    const test::CliRun run = test::runCli({"--xtal=" + xtal, "--expected=1", "--json"});
+    EXPECT_EQ(run.status, 1);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["messages"],
+              std::vector<std::string>{"Do you really have 10\xef\xbf\xbd MHz Xtal?\nSomething is wrong... "
+                                       "Change your selection, please."});
+}
+
+} // namespace
+} // namespace kelvara

@@ -1,0 +1,134 @@
+// The command line itself: usage errors, help, version and the project list.
+
+#include "calc/Projects.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using test::PrintTo;
+using test::ScratchDir;
+
+const std::string kHint = "Run with --help for more information.\n";
+
+struct UsageRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::string named; // what the error line must name
+};
+
+const std::vector<UsageRow> kUsageRows = {
+    {"unknown_option", {"--frobnicate"}, "--frobnicate"},
+    {"unknown_short_option", {"-q"}, "-q"},
+    {"stray_argument", {"extra"}, "extra"},
+    {"missing_value", {"--xtal"}, "--xtal"},
+    {"missing_value_of_dir", {"--dir"}, "--dir"},
+    {"repeated_option", {"--xtal=1", "--xtal=2"}, "--xtal"},
+    {"project_beyond_ten", {"--project=11"}, "--project"},
+    {"project_negative", {"--project=-1"}, "--project"},
+    {"project_leading_zero", {"-p", "03"}, "--project"},
+    {"project_unknown_name", {"--project=all_led"}, "--project"},
+    {"project_empty", {"--project="}, "--project"},
+    {"dir_missing", {"--dir=does-not-exist"}, "does-not-exist"},
+    {"dir_is_a_file", {"--dir", "plain-file"}, "plain-file"},
+    {"range_two_parts", {"--xtal-range=1:2"}, "--xtal-range"},
+    {"range_not_a_number", {"--xtal-range=1:x:0.1"}, "--xtal-range"},
+    {"range_step_zero", {"--xtal-range=1:2:0"}, "STEP"},
+    {"range_step_negative", {"--xtal-range=1:2:-0.1"}, "STEP"},
+    {"range_from_above_to", {"--xtal-range=3:2:0.1"}, "FROM"},
+    {"range_below_half_mhz", {"--xtal-range=0.4:2:0.1"}, "0.5..20"},
+    {"range_above_twenty_mhz", {"--xtal-range=10:20.5:0.1"}, "0.5..20"},
+    {"range_seven_decimals", {"--xtal-range=1:2:0.0000001"}, "six decimals"},
+    {"range_too_many_rows", {"--xtal-range=0.5:20:0.000001"}, "more than 10000000"},
+};
+
+class CliUsageTest : public testing::TestWithParam<UsageRow> {};
+
+// One line naming the fault, then the hint; nothing on stdout, nothing written.
+TEST_P(CliUsageTest, RefusesWithOneLineAndTheHint)
+{
+    ScratchDir dir;
+    test::writeFile("plain-file", "x");
+    const test::CliRun run = test::runCli(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_TRUE(run.err.starts_with("kelvara-cli: ")) << run.err;
+    ASSERT_TRUE(run.err.ends_with(kHint)) << run.err;
+    const std::string line = run.err.substr(0, run.err.size() - kHint.size());
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << run.err;
+    EXPECT_NE(line.find(GetParam().named), std::string::npos) << run.err;
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"plain-file"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, CliUsageTest, testing::ValuesIn(kUsageRows), test::RowName());
+
+TEST(CliInfoTest, VersionIsTheProjectVersion)
+{
+    for (const char* option : {"--version", "-V"}) {
+        const test::CliRun run = test::runCli({option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, std::string("kelvara-cli ") + KELVARA_VERSION + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CliInfoTest, HelpListsEveryOptionAndTheFormats)
+{
+    ScratchDir dir;
+    for (const char* option : {"--help", "-h"}) {
+        const test::CliRun run = test::runCli({option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        for (const char* text :
+             {"--project", "--xtal", "--if", "--predivider", "--observed", "--expected", "--observed-uhf",
+              "--expected-uhf", "--dir", "--dry-run", "--json", "--list-projects", "--xtal-range",
+              "--version", "pass=led target=", "would-write=", "exit_status", "no solution", "Exit status"})
+            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+        EXPECT_TRUE(test::directoryEntries().empty());
+    }
+}
+
+TEST(CliInfoTest, ListProjectsShowsIndexNameAndItemText)
+{
+    const std::vector<std::string> names = {"all-led",         "vhf-uhf-256", "vhf-uhf-64", "vhf-uhf-128",
+                                            "eight-digit-led", "two-dot-led", "atv-128",    "atv-256",
+                                            "led-n",           "all-lcd",     "lcd-n"};
+    const test::CliRun run = test::runCli({"--list-projects"});
+    EXPECT_EQ(run.status, 0);
+    std::istringstream lines(run.out);
+    std::string line;
+    std::size_t index = 0;
+    for (; std::getline(lines, line); ++index) {
+        ASSERT_LT(index, names.size());
+        EXPECT_EQ(line,
+                  std::to_string(index) + "\t" + names[index] + "\t" + std::string(kProjectItemTexts[index]));
+    }
+    EXPECT_EQ(index, names.size());
+}
+
+// Each short name selects the project of its position: the press of
+// --project=<name> is the press of --project=<index>.
+TEST(CliInfoTest, ShortNamesSelectTheirProjects)
+{
+    const std::vector<std::string> names = {"all-led",         "vhf-uhf-256", "vhf-uhf-64", "vhf-uhf-128",
+                                            "eight-digit-led", "two-dot-led", "atv-128",    "atv-256",
+                                            "led-n",           "all-lcd",     "lcd-n"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const test::CliRun byName = test::runCli({"--project", names[i], "--json", "-n"});
+        const test::CliRun byIndex = test::runCli({"-p", std::to_string(i), "--json", "-n"});
+        EXPECT_EQ(byName.out, byIndex.out) << names[i];
+        EXPECT_NE(byName.out.find("\"index\": " + std::to_string(i) + ","), std::string::npos) << byName.out;
+    }
+}
+
+} // namespace
+} // namespace kelvara
