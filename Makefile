@@ -19,13 +19,13 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
-# $(call configure,<preset>,<folder>) configures the folder with the preset when
-# it is not configured yet, was configured with another preset, the presets
-# changed or CMAKE_FLAGS are given. Otherwise `cmake --build` re-runs CMake by
-# itself when a CMakeLists.txt changed.
+# $(call configure,<preset>,<folder>) configures the folder afresh with the
+# preset when it is not configured yet, was configured with another preset, the
+# presets changed or CMAKE_FLAGS are given. Otherwise `cmake --build` re-runs
+# CMake by itself when a CMakeLists.txt changed.
 configure = @if [ ! -f $(2)/CMakeCache.txt ] || [ ! -f $(2)/.preset-$(1) ] || \
 	  [ CMakePresets.json -nt $(2)/.preset-$(1) ] || [ -n "$(CMAKE_FLAGS)" ]; then \
-	  rm -f $(2)/.preset-*; cmake --preset $(1) $(CMAKE_FLAGS) && touch $(2)/.preset-$(1); fi
+	  rm -f $(2)/.preset-*; cmake --preset $(1) --fresh $(CMAKE_FLAGS) && touch $(2)/.preset-$(1); fi
 
 build: setup
 	$(call configure,$(PRESET),build)
