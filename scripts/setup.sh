@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests, the benchmarks
-# and the fuzzers need and the machine does not have yet; then makes sure the
-# comma-locale used by the tests exists. Safe to run again: it installs nothing
-# that is already there.
+# Installs, from Debian's packages, whatever the build, the tests, the benchmarks,
+# the fuzzers and the package checks need and the machine does not have yet;
+# then makes sure the comma-locale used by the tests exists. Safe to run again:
+# it installs nothing that is already there, and then asks dpkg only once.
 set -euo pipefail
 
 packages=(
-  g++ make cmake pkg-config
+  g++ make cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcli11-dev nlohmann-json3-dev hyperfine
   clang libclang-rt-14-dev
   locales fonts-liberation
   xvfb xauth x11-utils imagemagick
+  scdoc librsvg2-bin
+  dpkg-dev file lintian appstream desktop-file-utils
 )
+
+# One dpkg-query for all of them; a package dpkg has never heard of is not listed.
+declare -A status=()
+while IFS=$'\t' read -r name state; do
+  status[$name]=$state
+done < <(dpkg-query -W -f='${Package}\t${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ "${status[$p]:-}" = installed ] || missing+=("$p")
 done
 
 as_root() {

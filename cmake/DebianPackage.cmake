@@ -1,0 +1,51 @@
+# The Debian package, built by CPack (`cmake --build build --target package`)
+# as build/kelvara_<version>_<arch>.deb from what `cmake --install` installs.
+
+set(KELVARA_PACKAGE_MAINTAINER "Kelvara developers <kelvara@users.noreply.github.com>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(kelvara_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/kelvara)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${kelvara_doc_dir})
+
+# A native package keeps its changelog as changelog.gz.
+set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${changelog_gz}
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the package changelog"
+  VERBATIM)
+add_custom_target(kelvara_changelog ALL DEPENDS ${changelog_gz})
+install(FILES ${changelog_gz} DESTINATION ${kelvara_doc_dir})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvara)
+set(CPACK_PACKAGE_VENDOR "Kelvara developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KELVARA_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gate-time loop constants for frequency counter firmware")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kelvara calibrates the firmware of microcontroller frequency counters. The
+counter's gate time comes from nested delay loops: for one of eleven LED and
+LCD firmware projects, a crystal frequency and a correction taken from an
+observed and an expected reading, Kelvara finds the loop constants and the
+count of NOPs whose cycle count equals the required count exactly, and writes
+them as assembler include files.
+.
+The package holds the window, kelvara, and its command-line companion,
+kelvara-cli, which runs the same calculation in scripts and prints which
+crystals in a range have a solution.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELVARA_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+include(CPack)
