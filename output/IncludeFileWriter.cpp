@@ -95,19 +95,23 @@ IncludeFileWriter::IncludeFileWriter(const IncludeFolder& folder, std::string_vi
     if (probe < 0 && errno != ENOENT)
         raiseFileError(errno);
     const bool exists = probe >= 0;
-    if (exists) {
-        const bool described = ops_.fstat(probe, &target) == 0;
+    if (exists && ops_.fstat(probe, &target) != 0) {
         const int error = errno;
-        ops_.close(probe); // nothing went through it that a failing close could lose
-        if (!described)
-            raiseFileError(error);
+        ops_.close(probe);
+        raiseFileError(error);
     }
-    // A device or FIFO must stay what it is, and every name of a file with
-    // several must see the new text: those are written in place.
-    const bool ownFile = !exists || (S_ISREG(target.st_mode) && target.st_nlink == 1);
-    if (ownFile && openReplacement(path, exists ? &target : nullptr))
+    if (exists && !S_ISREG(target.st_mode)) {
+        // A device or FIFO stays what it is, and is written through this very
+        // descriptor: closing and reopening it would end a FIFO reader's input.
+        fd_ = probe;
+        syncFile_ = false;
         return;
-    syncFile_ = !exists || S_ISREG(target.st_mode);
+    }
+    if (exists)
+        ops_.close(probe); // nothing went through it that a failing close could lose
+    // Every name of a file with several must see the new text: written in place.
+    if ((!exists || target.st_nlink == 1) && openReplacement(path, exists ? &target : nullptr))
+        return;
     openInPlace(path);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kelvara {
@@ -48,9 +49,9 @@ std::vector<std::string> allEntries()
     return names;
 }
 
-void writeNew(const std::string& name)
+void writeNew(const std::string& name, const IncludeFolder& folder = kHere)
 {
-    IncludeFileWriter file(kHere, name);
+    IncludeFileWriter file(folder, name);
     file.writeLine("new");
     file.close();
 }
@@ -201,19 +202,37 @@ struct TargetCase {
 
 class Target : public testing::TestWithParam<TargetCase> {};
 
+// Counts how often the file itself is opened.
+class CountingFileSystem : public FileSystem {
+  public:
+    int openat(int dirFd, const char* path, int flags, mode_t mode) const override
+    {
+        if (dirFd == AT_FDCWD && std::string(path) == "t1234led.inc")
+            ++opens;
+        return FileSystem::openat(dirFd, path, flags, mode);
+    }
+    mutable int opens = 0;
+};
+
+const CountingFileSystem kCounting;
+
 TEST_P(Target, IsWrittenAsItsKindRequires)
 {
     const test::ScratchDir dir;
     GetParam().setUp();
     alarm(30); // a FIFO must never make the writer wait
-    EXPECT_EQ(errorOf([] { writeNew("t1234led.inc"); }), GetParam().error);
+    kCounting.opens = 0;
+    EXPECT_EQ(errorOf([] {
+                  writeNew("t1234led.inc", IncludeFolder{"", &kCounting, true});
+              }),
+              GetParam().error);
     alarm(0);
     GetParam().check();
     for (const auto& name : allEntries())
         EXPECT_FALSE(std::regex_search(name, kTemporary)) << "left behind: " << name;
 }
 
-int fifoReader = -1;      // the reading end a row keeps open, for its check
+pid_t fifoReader = -1;   // the process reading a row's FIFO
 ino_t replacedInode = 0; // the file a row expects to be replaced, not rewritten
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,15 +300,30 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"FifoWithReader",
                    [] {
                        ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0);
-                       fifoReader = ::open("t1234led.inc", O_RDONLY | O_NONBLOCK);
+                       // A reader like cat: it reads until the last writer closes.
+                       fifoReader = ::fork();
                        ASSERT_GE(fifoReader, 0);
+                       if (fifoReader == 0) {
+                           std::string got;
+                           const int fd = ::open("t1234led.inc", O_RDONLY);
+                           char bytes[64];
+                           for (ssize_t n; fd >= 0 && (n = ::read(fd, bytes, sizeof bytes)) > 0;)
+                               got.append(bytes, static_cast<std::size_t>(n));
+                           const int out = ::open("received", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                           const bool sent = out >= 0 && ::write(out, got.data(), got.size()) ==
+                                                             static_cast<ssize_t>(got.size());
+                           ::_exit(sent ? 0 : 1);
+                       }
+                       ::usleep(100000); // the reader is waiting in open
                    },
                    "no error",
                    [] {
-                       char bytes[16] = {};
-                       EXPECT_EQ(::read(fifoReader, bytes, sizeof bytes), 5);
-                       EXPECT_EQ(std::string(bytes), "new\r\n");
-                       ::close(fifoReader);
+                       int status = 0;
+                       ASSERT_EQ(::waitpid(fifoReader, &status, 0), fifoReader);
+                       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                       EXPECT_EQ(test::readFile("received"), "new\r\n");
+                       // Closed only once written: a close in between ends the reader's input.
+                       EXPECT_EQ(kCounting.opens, 1);
                        EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode));
                    }},
         TargetCase{"Directory", [] { std::filesystem::create_directory("t1234led.inc"); },
