@@ -322,7 +322,8 @@ void IncludeFileWriter::close()
             fail(errno);
         temporary_.clear();
         // The new name survives a power loss only once its folder is on disk.
-        if (ops_.fsync(folderFd_) != 0)
+        // EINVAL: a file system that does not sync folders; nothing more to do.
+        if (ops_.fsync(folderFd_) != 0 && errno != EINVAL)
             fail(errno);
     }
     // The lock goes with the file's last descriptor, after the rename.

@@ -557,6 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
         withoutTmpfile(failing("RenameOfNamedUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
                                "I/O error 5", {kHfDone}, kUhfResults)),
         // Failures that do not end the press: the file is written all the same.
+        failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
         failing("TidyingUpAtLedConstants", kAllLed, Call::ReadFolder, EIO, "t1234led.inc", kNoError, {}, ""),
         failing("FolderOfLcdNopsCannotBeOpened", kAllLcd, Call::OpenFolder, EACCES, "z4lcd.inc", kNoError, {},
                 ""),

@@ -399,14 +399,14 @@ void takeEveryInode()
 struct DiskCase {
     const char* name;
     std::string options; // of the tmpfs
-    long left;           // bytes left free; -1: every inode taken instead
+    long left;           // bytes left free; -1: every inode taken instead; -2: mounted read-only instead
     std::string faulty;  // the press's error and the folder after it
     std::string next;    // the folder after the next press, the disk made free
 };
 
 class FullDisk : public testing::TestWithParam<DiskCase> {};
 
-TEST_P(FullDisk, PressEndsWithDiskFullAndEveryFileStaysWhole)
+TEST_P(FullDisk, PressEndsWithItsErrorAndEveryFileStaysWhole)
 {
     const auto& c = GetParam();
     const test::ScratchDir dir;
@@ -422,8 +422,13 @@ TEST_P(FullDisk, PressEndsWithDiskFullAndEveryFileStaysWhole)
             test::writeFile(name, earlier(name));
         if (c.left >= 0 && !fill(c.left))
             return std::string("!cannot fill the tmpfs");
-        if (c.left < 0)
+        if (c.left == -1)
             takeEveryInode();
+        const auto remount = [](unsigned long readOnly) {
+            return ::mount(nullptr, ".", nullptr, MS_REMOUNT | readOnly, nullptr) == 0;
+        };
+        if (c.left == -2 && !remount(MS_RDONLY))
+            return std::string("!cannot mount the tmpfs read-only: ") + std::strerror(errno);
         struct statvfs disk {};
         ::statvfs(".", &disk);
         const std::string free = std::to_string(disk.f_bavail * disk.f_frsize) + " bytes, " +
@@ -431,6 +436,8 @@ TEST_P(FullDisk, PressEndsWithDiskFullAndEveryFileStaysWhole)
         // (The press first: the operands of + may be evaluated in any order.)
         std::string faulty = press(kAllLed, "");
         faulty += " / " + describeFolder(fresh);
+        if (c.left == -2 && !remount(0))
+            return std::string("!cannot mount the tmpfs for writing again: ") + std::strerror(errno);
         std::filesystem::remove("filler");
         for (int i = 0; std::filesystem::remove("inode" + std::to_string(i)); ++i) {
         }
@@ -467,6 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskCase{"NoByteLeft", "size=64k", 0, "Disk full / " + kAllEarlier + " filler", kAllNew},
         DiskCase{"OneByteLeft", "size=64k", 1, "Disk full / " + kAllEarlier + " filler", kAllNew},
         DiskCase{"FiftyBytesLeft", "size=64k", 50, "Disk full / " + kAllEarlier + " filler", kAllNew},
+        DiskCase{"ReadOnly", "size=64k", -2, "File access denied / " + kAllEarlier, kAllNew},
         DiskCase{"NoInodeLeft", "size=64k,nr_inodes=16", -1, "Disk full / " + kAllEarlier, kAllNew}),
     test::RowName());
 
