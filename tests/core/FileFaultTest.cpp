@@ -88,6 +88,7 @@ enum class Call {
     MayWrite,      // whether that folder may be written
     ReadFolder,    // looking for what dead writers left
     OpenTemporary, // O_TMPFILE, or the named temporary file
+    SeeSelf,       // whether /proc/self/fd can name the unnamed temporary file
     Lock,          // flock of the temporary file
     Chown,         // keeping the replaced file's owner
     Chmod,         // keeping its permissions
@@ -157,6 +158,12 @@ class FaultyFileSystem : public FileSystem {
     {
         return failsNow(Call::StatTarget) ? -1 : FileSystem::fstat(fd, status);
     }
+    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
+    {
+        if (std::string(path).starts_with("/proc/self/fd/") && failsNow(Call::SeeSelf))
+            return -1;
+        return FileSystem::fstatat(dirFd, path, status, flags);
+    }
     int faccessat(int dirFd, const char* path, int mode, int flags) const override
     {
         return failsNow(Call::MayWrite) ? -1 : FileSystem::faccessat(dirFd, path, mode, flags);
@@ -179,6 +186,10 @@ class FaultyFileSystem : public FileSystem {
     }
     int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const override
     {
+        if (fired_ && call_ == Call::SeeSelf && std::string(from).starts_with("/proc/")) {
+            errno = ENOENT; // no /proc: what could not be seen cannot be linked either
+            return -1;
+        }
         return failsNow(Call::Link) ? -1 : FileSystem::linkat(fromDirFd, from, toDirFd, to, flags);
     }
     int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
@@ -557,6 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
         withoutTmpfile(failing("RenameOfNamedUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
                                "I/O error 5", {kHfDone}, kUhfResults)),
         // Failures that do not end the press: the file is written all the same.
+        failing("NoProcAtLedNops", kAllLed, Call::SeeSelf, ENOENT, "z4led.inc", kNoError, {}, ""),
         failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
         failing("TidyingUpAtLedConstants", kAllLed, Call::ReadFolder, EIO, "t1234led.inc", kNoError, {}, ""),
         failing("FolderOfLcdNopsCannotBeOpened", kAllLcd, Call::OpenFolder, EACCES, "z4lcd.inc", kNoError, {},
