@@ -1,8 +1,11 @@
-// File faults met by a press of Calculate: a working folder or an include file
-// that may not be written, a full disk and failing system calls. Each press must
-// end with the file error's text, keep every earlier file whole, leave no
-// temporary file behind, and the next press, once the fault is gone, must
-// succeed in the same window with the same command.
+// File faults met by a press of Calculate, in one table: a system call of the
+// include-file writer that fails with an errno while a given file of the press
+// is written (through the writer's file system), and a working folder or an
+// include file that may not be written (for real). Each press must end with the
+// file error's text, show what the failed step left in the result fields, set
+// the cursor back, keep every file it did not finish whole, leave no temporary
+// file behind, and the next press, once the fault is gone, must succeed in the
+// same window with the same command.
 //
 // Root may write whatever the permission bits say, so the permission cases run
 // their presses in a child process that has become the user "nobody"; the child
@@ -12,28 +15,26 @@
 #include "calc/Errors.h"
 #include "calc/PressEnvironment.h"
 #include "output/IncludeFileWriter.h"
+#include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kelvara {
 namespace {
-
-using test::PrintTo;
 
 using test::RecordingWindow;
 using namespace test; // the expected texts
@@ -44,11 +45,11 @@ std::string earlier(const std::string& name)
 }
 
 // What a sound press at 10 MHz with equal readings shows and writes, for the
-// three projects the faults are tried with.
+// three projects the faults are tried with, its files in the order written.
 struct CleanPress {
     std::vector<std::string> messages;
     std::string results;
-    std::map<std::string, std::string> files;
+    std::vector<std::pair<std::string, std::string>> files;
 };
 
 CleanPress cleanPress(int project)
@@ -78,41 +79,144 @@ CleanPress cleanPress(int project)
     }
 }
 
-// --- The failing system call, through the writer's seam ---------------------
+// --- The failing system call, through the writer's file system --------------
 
-enum class Call { Write, Fsync, Rename };
+enum class Call {
+    OpenTarget,    // the first look at the file, which finds what it forbids
+    StatTarget,    // fstat of what that found
+    OpenFolder,    // the folder the replacement goes to
+    MayWrite,      // whether that folder may be written
+    ReadFolder,    // looking for what dead writers left
+    OpenTemporary, // O_TMPFILE, or the named temporary file
+    SeeSelf,       // whether /proc/self/fd can name the unnamed temporary file
+    Lock,          // flock of the temporary file
+    Chown,         // keeping the replaced file's owner
+    Chmod,         // keeping its permissions
+    Write,
+    SyncFile,
+    Link, // naming the temporary file
+    Rename,
+    SyncFolder,
+    CloseFile,
+};
 
-// Fails the how-manieth call of one kind in a press with the given errno; every
-// other call goes to the real file system.
+const std::vector<std::string> kNames = test::kIncludeFiles;
+
+std::string nameOf(const char* path)
+{
+    const std::string text = path;
+    const auto slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+// Fails the first call of one kind made while one file of the press is
+// written, with an errno; every other call goes to the real file system.
+// Optionally it has no O_TMPFILE, like file systems without it.
 class FaultyFileSystem : public FileSystem {
   public:
-    FaultyFileSystem(Call call, int failAt, int errnoValue) : call_(call), failAt_(failAt), errno_(errnoValue)
+    FaultyFileSystem(Call call, int errnoValue, std::string file, bool noTmpfile)
+        : call_(call), errno_(errnoValue), file_(std::move(file)), noTmpfile_(noTmpfile)
     {
     }
 
+    int openat(int dirFd, const char* path, int flags, mode_t mode) const override
+    {
+        if (dirFd == AT_FDCWD && (flags & O_DIRECTORY) == 0 &&
+            std::count(kNames.begin(), kNames.end(), nameOf(path)) == 1)
+            current_ = nameOf(path); // every file's writing starts with this look
+        const bool temporary = (flags & O_TMPFILE) == O_TMPFILE || (flags & O_EXCL) != 0;
+        if ((flags & O_TMPFILE) == O_TMPFILE && noTmpfile_) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        const bool folder = (flags & O_DIRECTORY) != 0 && !temporary;
+        const bool probe = !folder && !temporary && (flags & O_CREAT) == 0;
+        if ((folder && failsNow(Call::OpenFolder)) || (temporary && failsNow(Call::OpenTemporary)) ||
+            (probe && failsNow(Call::OpenTarget)))
+            return -1;
+        const int fd = FileSystem::openat(dirFd, path, flags, mode);
+        if (folder)
+            folderFd_ = fd;
+        if (temporary || (flags & O_CREAT) != 0)
+            fileFd_ = fd;
+        return fd;
+    }
     ssize_t write(int fd, const void* data, std::size_t size) const override
     {
         return failsNow(Call::Write) ? -1 : FileSystem::write(fd, data, size);
     }
-    int fsync(int fd) const override { return failsNow(Call::Fsync) ? -1 : FileSystem::fsync(fd); }
-    int rename(const char* from, const char* to) const override
+    int fsync(int fd) const override
     {
-        return failsNow(Call::Rename) ? -1 : FileSystem::rename(from, to);
+        return failsNow(fd == folderFd_ ? Call::SyncFolder : Call::SyncFile) ? -1 : FileSystem::fsync(fd);
     }
+    int close(int fd) const override
+    {
+        const int result = FileSystem::close(fd);
+        return fd == fileFd_ && failsNow(Call::CloseFile) ? -1 : result;
+    }
+    int fstat(int fd, struct stat* status) const override
+    {
+        return failsNow(Call::StatTarget) ? -1 : FileSystem::fstat(fd, status);
+    }
+    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
+    {
+        if (std::string(path).starts_with("/proc/self/fd/") && failsNow(Call::SeeSelf))
+            return -1;
+        return FileSystem::fstatat(dirFd, path, status, flags);
+    }
+    int faccessat(int dirFd, const char* path, int mode, int flags) const override
+    {
+        return failsNow(Call::MayWrite) ? -1 : FileSystem::faccessat(dirFd, path, mode, flags);
+    }
+    int readdir(int dirFd, std::vector<std::string>& names) const override
+    {
+        return failsNow(Call::ReadFolder) ? -1 : FileSystem::readdir(dirFd, names);
+    }
+    int flock(int fd, int operation) const override
+    {
+        return failsNow(Call::Lock) ? -1 : FileSystem::flock(fd, operation);
+    }
+    int fchown(int fd, uid_t owner, gid_t group) const override
+    {
+        return failsNow(Call::Chown) ? -1 : FileSystem::fchown(fd, owner, group);
+    }
+    int fchmod(int fd, mode_t mode) const override
+    {
+        return failsNow(Call::Chmod) ? -1 : FileSystem::fchmod(fd, mode);
+    }
+    int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const override
+    {
+        if (fired_ && call_ == Call::SeeSelf && std::string(from).starts_with("/proc/")) {
+            errno = ENOENT; // no /proc: what could not be seen cannot be linked either
+            return -1;
+        }
+        return failsNow(Call::Link) ? -1 : FileSystem::linkat(fromDirFd, from, toDirFd, to, flags);
+    }
+    int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
+    {
+        return failsNow(Call::Rename) ? -1 : FileSystem::renameat(fromDirFd, from, toDirFd, to);
+    }
+
+    bool fired() const { return fired_; }
 
   private:
     bool failsNow(Call call) const
     {
-        if (call != call_ || ++calls_ != failAt_)
+        if (fired_ || call != call_ || current_ != file_)
             return false;
+        fired_ = true;
         errno = errno_;
         return true;
     }
 
     Call call_;
-    int failAt_;
     int errno_;
-    mutable int calls_ = 0;
+    std::string file_;
+    bool noTmpfile_;
+    mutable std::string current_;
+    mutable int folderFd_ = -1;
+    mutable int fileFd_ = -1;
+    mutable bool fired_ = false;
 };
 
 // --- What a press left -------------------------------------------------------
@@ -184,20 +288,23 @@ Outcome press(CalculateCommand& command, RecordingWindow& window, const PressEnv
 
 // --- The cases -----------------------------------------------------------------
 
-enum class Fault { ReadOnlyFolder, ReadOnlyFile, FailingCall };
+enum class Fault { FailingCall, ReadOnlyFile, ReadOnlyFolder };
 
 struct FaultCase {
     const char* name;
     int project; // 0 AllLed, 2 VhfUhf64, 9 AllLcd; at 10 MHz, all readings equal
     Fault fault;
-    std::string readOnlyFile; // ReadOnlyFile
-    Call call;                // FailingCall: this call ...
-    int failAt;               // ... the how-manieth of the press ...
-    int errnoValue;           // ... fails with this errno
-    std::string error;        // the press ends with this error
+    // FailingCall: the call fails while this file is written; ReadOnlyFile: this
+    // file may not be written; ReadOnlyFolder: this file is not there yet ("" none).
+    std::string file;
+    Call call = Call::Write; // FailingCall: this call ...
+    int errnoValue = 0;      // ... with this errno
+    std::string error;       // the press ends with this error ("no error": a sound press)
     std::vector<std::string> messages;
     std::string results;
-    std::set<std::string> rewritten; // the include files the faulty press replaced
+    bool fileReplaced = false; // the failing file has its new text all the same
+    bool noTmpfile = false;    // the file system has no O_TMPFILE
+    bool givenAway = false;    // the earlier files belong to another user (needs root)
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -221,22 +328,24 @@ void setUpWindow(RecordingWindow& window, int project)
         window.setField(InputField::Divide, "64");
 }
 
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
 Presses pressWithFailingCall(const FaultCase& c)
 {
     Presses p;
     RecordingWindow window;
     setUpWindow(window, c.project);
     CalculateCommand command;
-    const FaultyFileSystem faulty(c.call, c.failAt, c.errnoValue);
+    const FaultyFileSystem faulty(c.call, c.errnoValue, c.file, c.noTmpfile);
     PressEnvironment environment;
     environment.output.files = &faulty;
     p.faulty = press(command, window, environment);
+    if (!faulty.fired())
+        p.failure = "the call never came";
     p.next = press(command, window);
     return p;
 }
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 // The child's part: become nobody (when root), check that the fault holds for
 // this user, press, take the fault away, press again.
@@ -248,7 +357,7 @@ std::string childPresses(const FaultCase& c)
         if (::setuid(0) == 0)
             return "!root rights came back after dropping them";
     }
-    const std::string faulty = c.fault == Fault::ReadOnlyFolder ? "." : c.readOnlyFile;
+    const std::string faulty = c.fault == Fault::ReadOnlyFolder ? "." : c.file;
     if (::access(faulty.c_str(), W_OK) == 0)
         return "!" + faulty + " is writable for this user: no fault to meet";
 
@@ -272,56 +381,23 @@ Presses pressAsNobody(const FaultCase& c)
             p.failure = std::string("cannot hand ") + path + " to nobody";
         ::chmod(path, mode);
     };
-    for (const auto& name : test::kIncludeFiles)
-        handOver(name.c_str(), name == c.readOnlyFile ? 0444 : 0644);
+    for (const auto& name : kNames)
+        if (!(c.fault == Fault::ReadOnlyFolder && name == c.file))
+            handOver(name.c_str(), c.fault == Fault::ReadOnlyFile && name == c.file ? 0444 : 0644);
     handOver(".", c.fault == Fault::ReadOnlyFolder ? 0555 : 0755);
     if (!p.failure.empty())
         return p;
 
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        p.failure = "no pipe";
-        return p;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        p.failure = "no fork";
-        return p;
-    }
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        const std::string report = childPresses(c);
-        std::size_t sent = 0;
-        while (sent < report.size()) {
-            const ssize_t n = ::write(pipeEnds[1], report.data() + sent, report.size() - sent);
-            if (n <= 0)
-                ::_exit(2);
-            sent += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        report.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const test::ChildResult child = test::runInChild([&c] { return childPresses(c); });
     ::chmod(".", 0755); // the folder is root's again to clean up
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        p.failure = "the child process failed, status " + std::to_string(status);
-    } else if (report.empty() || report.front() == '!') {
-        p.failure = report.empty() ? "the child reported nothing" : report.substr(1);
+    if (!child.exitedNormally()) {
+        p.failure = "the child process failed, status " + std::to_string(child.status);
+    } else if (child.answer.empty() || child.answer.front() == '!') {
+        p.failure = child.answer.empty() ? "the child reported nothing" : child.answer.substr(1);
     } else {
         std::size_t pos = 0;
-        p.faulty = Outcome::decode(report, pos);
-        p.next = Outcome::decode(report, pos);
+        p.faulty = Outcome::decode(child.answer, pos);
+        p.next = Outcome::decode(child.answer, pos);
     }
     return p;
 }
@@ -331,27 +407,44 @@ class FileFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
 {
     const auto& c = GetParam();
+    if (c.givenAway && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the earlier files to another user";
     const test::ScratchDir dir;
-    for (const auto& name : test::kIncludeFiles)
-        test::writeFile(name, earlier(name));
+    for (const auto& name : kNames)
+        if (!(c.fault == Fault::ReadOnlyFolder && name == c.file))
+            test::writeFile(name, earlier(name));
+    if (c.givenAway) {
+        for (const auto& name : kNames)
+            ASSERT_EQ(::chown(name.c_str(), kNobody, kNoGroup), 0);
+    }
 
     const Presses p = c.fault == Fault::FailingCall ? pressWithFailingCall(c) : pressAsNobody(c);
     ASSERT_EQ(p.failure, "");
 
+    // What the folder holds: the earlier files, each replaced whole by the
+    // press's text up to the failing one; a file not there before stays away
+    // until written. Nothing else: no temporary file.
     const CleanPress clean = cleanPress(c.project);
+    const bool sound = c.error == "no error";
     std::map<std::string, std::string> afterFault;
     std::map<std::string, std::string> afterNext;
-    for (const auto& name : test::kIncludeFiles) {
-        afterFault[name] = c.rewritten.count(name) == 1 ? clean.files.at(name) : earlier(name);
-        afterNext[name] = clean.files.count(name) == 1 ? clean.files.at(name) : earlier(name);
+    for (const auto& name : kNames)
+        if (!(c.fault == Fault::ReadOnlyFolder && name == c.file))
+            afterFault[name] = afterNext[name] = earlier(name);
+    bool reached = false;
+    for (const auto& [name, bytes] : clean.files) {
+        reached = reached || name == c.file;
+        if (sound || !reached || (name == c.file && c.fileReplaced))
+            afterFault[name] = bytes;
+        afterNext[name] = bytes;
     }
 
     // The faulty press: its error, what it showed before, and whole files only.
     EXPECT_EQ(p.faulty.error, c.error);
-    EXPECT_EQ(p.faulty.messages, c.messages);
-    EXPECT_EQ(p.faulty.results, c.results);
+    EXPECT_EQ(p.faulty.messages, sound ? clean.messages : c.messages);
+    EXPECT_EQ(p.faulty.results, sound ? clean.results : c.results);
     EXPECT_EQ(p.faulty.cursorDepth, 0);
-    EXPECT_EQ(p.faulty.entries, afterFault); // no temporary file among them
+    EXPECT_EQ(p.faulty.entries, afterFault);
 
     // The next press, the fault gone: a complete run.
     EXPECT_EQ(p.next.error, "no error");
@@ -364,85 +457,145 @@ TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
 constexpr int kAllLed = 0;
 constexpr int kVhfUhf64 = 2;
 constexpr int kAllLcd = 9;
+const std::string kNoError = "no error";
 const std::string kDenied = "File access denied";
 const std::string kDiskFull = "Disk full";
 const std::string kNoResults = "    ";
 const std::string kLedResults = "161 175 49  1";
+const std::string kUhfResults = "31 141 49  1";
 const std::string kLcdResults = "11 10 240 203 8";
 
-FaultCase readOnlyFolder(const char* name, int project)
+FaultCase failing(const char* name, int project, Call call, int errnoValue, std::string file,
+                  std::string error, std::vector<std::string> messages, std::string results)
 {
-    return {name, project, Fault::ReadOnlyFolder, "", Call::Write, 0, 0, kDenied, {}, kNoResults, {}};
+    FaultCase c{name,       project,          Fault::FailingCall,  std::move(file),   call,
+                errnoValue, std::move(error), std::move(messages), std::move(results)};
+    return c;
+}
+
+// The failing file ends with its new text: the call failed after the rename.
+FaultCase afterRename(FaultCase c)
+{
+    c.fileReplaced = true;
+    return c;
+}
+
+FaultCase withoutTmpfile(FaultCase c)
+{
+    c.noTmpfile = true;
+    return c;
+}
+
+FaultCase givenAway(FaultCase c)
+{
+    c.givenAway = true;
+    return c;
 }
 
 FaultCase readOnlyFile(const char* name, int project, std::string file, std::vector<std::string> messages,
-                       std::string results, std::set<std::string> rewritten)
+                       std::string results)
 {
-    return {name,     project, Fault::ReadOnlyFile, std::move(file), Call::Write, 0, 0, kDenied,
-            messages, results, std::move(rewritten)};
+    return {name, project, Fault::ReadOnlyFile, std::move(file),   Call::Write,
+            0,    kDenied, std::move(messages), std::move(results)};
 }
 
-FaultCase failingCall(const char* name, int project, Call call, int failAt, int errnoValue, std::string error,
-                      std::vector<std::string> messages, std::string results, std::set<std::string> rewritten)
+// A folder that may not be written, its files may: they are written in place,
+// but a file not there yet cannot be created.
+FaultCase readOnlyFolder(const char* name, int project, std::string missing, std::string error,
+                         std::string results)
 {
-    return {name,
-            project,
-            Fault::FailingCall,
-            "",
-            call,
-            failAt,
-            errnoValue,
-            std::move(error),
-            std::move(messages),
-            results,
-            std::move(rewritten)};
+    return {
+        name, project,           Fault::ReadOnlyFolder, std::move(missing), Call::Write, 0, std::move(error),
+        {},   std::move(results)};
 }
+
+// Every include file here is shorter than the writer's buffer: one write each,
+// at its close, after the result fields of its pass are set. A failure while
+// the writer is created (up to Chmod) leaves the fields of the file's pass unset.
+INSTANTIATE_TEST_SUITE_P(
+    FailingCall, FileFault,
+    testing::Values(
+        failing("IfTableMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "iftable.inc", kDenied, {},
+                kNoResults),
+        failing("IfTableBusy", kAllLed, Call::OpenTarget, ETXTBSY, "iftable.inc", kDenied, {}, kNoResults),
+        failing("LedConstantsMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "t1234led.inc", kDenied, {},
+                kNoResults),
+        failing("StatOfLcdConstants", kAllLcd, Call::StatTarget, EIO, "t1234lcd.inc", "I/O error 5", {},
+                kNoResults),
+        failing("FolderOfIfTableNotWritable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc", kDenied,
+                {}, kNoResults),
+        failing("ReadOnlyFileSystemAtIfTable", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc", kDenied,
+                {}, kNoResults),
+        failing("TooManyFilesAtIfTable", kAllLed, Call::OpenTemporary, EMFILE, "iftable.inc",
+                "Too many open files", {}, kNoResults),
+        failing("NoInodeForLcdNops", kAllLcd, Call::OpenTemporary, ENOSPC, "z4lcd.inc", kDiskFull, {},
+                kLcdResults),
+        failing("LockOfLcdConstants", kAllLcd, Call::Lock, ENOLCK, "t1234lcd.inc", "I/O error 37", {},
+                kNoResults),
+        givenAway(failing("OwnerOfLedNops", kAllLed, Call::Chown, EIO, "z4led.inc", "I/O error 5", {},
+                          kLedResults)),
+        failing("ModeOfUhfConstants", kVhfUhf64, Call::Chmod, EPERM, "t123uled.inc", kDenied, {kHfDone},
+                kLedResults),
+        failing("WritingIfTable", kAllLed, Call::Write, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
+        failing("WritingLedConstants", kAllLed, Call::Write, ENOSPC, "t1234led.inc", kDiskFull, {},
+                kLedResults),
+        failing("WritingLedNops", kAllLed, Call::Write, ENOSPC, "z4led.inc", kDiskFull, {}, kLedResults),
+        failing("WritingUhfConstants", kVhfUhf64, Call::Write, ENOSPC, "t123uled.inc", kDiskFull, {kHfDone},
+                kUhfResults),
+        failing("WritingLcdConstants", kAllLcd, Call::Write, ENOSPC, "t1234lcd.inc", kDiskFull, {},
+                kLcdResults),
+        failing("WritingLcdNops", kAllLcd, Call::Write, ENOSPC, "z4lcd.inc", kDiskFull, {}, kLcdResults),
+        failing("QuotaWritingLedNops", kAllLed, Call::Write, EDQUOT, "z4led.inc", kDiskFull, {}, kLedResults),
+        failing("IoErrorWritingLedConstants", kAllLed, Call::Write, EIO, "t1234led.inc", "I/O error 5", {},
+                kLedResults),
+        failing("FlushingIfTable", kAllLed, Call::SyncFile, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
+        failing("FlushingLedNops", kAllLed, Call::SyncFile, ENOSPC, "z4led.inc", kDiskFull, {}, kLedResults),
+        failing("NamingIfTable", kAllLed, Call::Link, EIO, "iftable.inc", "I/O error 5", {}, kNoResults),
+        failing("NamingLcdNops", kAllLcd, Call::Link, ENOSPC, "z4lcd.inc", kDiskFull, {}, kLcdResults),
+        failing("RenameOfLedConstants", kAllLed, Call::Rename, EXDEV, "t1234led.inc", "I/O error 18", {},
+                kLedResults),
+        failing("RenameOfUhfConstants", kVhfUhf64, Call::Rename, EACCES, "t123uled.inc", kDenied, {kHfDone},
+                kUhfResults),
+        afterRename(failing("SyncOfTheFolderOfLedConstants", kAllLed, Call::SyncFolder, EIO, "t1234led.inc",
+                            "I/O error 5", {}, kLedResults)),
+        afterRename(failing("ClosingIfTable", kAllLed, Call::CloseFile, EIO, "iftable.inc", "I/O error 5", {},
+                            kNoResults)),
+        // Named temporary files, where the file system has no O_TMPFILE.
+        withoutTmpfile(failing("NamedTemporaryOfIfTable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc",
+                               kDenied, {}, kNoResults)),
+        withoutTmpfile(failing("WritingNamedLedNops", kAllLed, Call::Write, ENOSPC, "z4led.inc", kDiskFull,
+                               {}, kLedResults)),
+        withoutTmpfile(failing("RenameOfNamedUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
+                               "I/O error 5", {kHfDone}, kUhfResults)),
+        // Failures that do not end the press: the file is written all the same.
+        failing("NoProcAtLedNops", kAllLed, Call::SeeSelf, ENOENT, "z4led.inc", kNoError, {}, ""),
+        failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
+        failing("TidyingUpAtLedConstants", kAllLed, Call::ReadFolder, EIO, "t1234led.inc", kNoError, {}, ""),
+        failing("FolderOfLcdNopsCannotBeOpened", kAllLcd, Call::OpenFolder, EACCES, "z4lcd.inc", kNoError, {},
+                ""),
+        failing("FolderOfIfTableSaysNotWritable", kAllLed, Call::MayWrite, EACCES, "iftable.inc", kNoError,
+                {}, ""),
+        givenAway(failing("OwnerOfIfTableNotPermitted", kAllLed, Call::Chown, EPERM, "iftable.inc", kNoError,
+                          {}, "")),
+        withoutTmpfile(failing("NoTmpfileAtZ4Lcd", kAllLcd, Call::OpenTemporary, EEXIST, "z4lcd.inc",
+                               kNoError, {}, ""))),
+    test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     ReadOnly, FileFault,
-    testing::Values(
-        readOnlyFolder("FolderLed", kAllLed), readOnlyFolder("FolderLcd", kAllLcd),
-        readOnlyFile("IfTable", kAllLed, "iftable.inc", {}, kNoResults, {}),
-        readOnlyFile("LedConstants", kAllLed, "t1234led.inc", {}, kNoResults, {"iftable.inc"}),
-        readOnlyFile("LedNops", kAllLed, "z4led.inc", {}, kLedResults, {"iftable.inc", "t1234led.inc"}),
-        readOnlyFile("UhfConstants", kVhfUhf64, "t123uled.inc", {kHfDone}, kLedResults,
-                     {"iftable.inc", "t1234led.inc", "z4led.inc"}),
-        readOnlyFile("LcdConstants", kAllLcd, "t1234lcd.inc", {}, kNoResults, {"iftable.inc"}),
-        readOnlyFile("LcdNops", kAllLcd, "z4lcd.inc", {}, kLcdResults, {"iftable.inc", "t1234lcd.inc"})),
+    testing::Values(readOnlyFile("IfTable", kAllLed, "iftable.inc", {}, kNoResults),
+                    readOnlyFile("LedConstants", kAllLed, "t1234led.inc", {}, kNoResults),
+                    readOnlyFile("LedNops", kAllLed, "z4led.inc", {}, kLedResults),
+                    readOnlyFile("UhfConstants", kVhfUhf64, "t123uled.inc", {kHfDone}, kLedResults),
+                    readOnlyFile("LcdConstants", kAllLcd, "t1234lcd.inc", {}, kNoResults),
+                    readOnlyFile("LcdNops", kAllLcd, "z4lcd.inc", {}, kLcdResults),
+                    readOnlyFolder("FolderLed", kAllLed, "", kNoError, ""),
+                    readOnlyFolder("FolderLcd", kAllLcd, "", kNoError, ""),
+                    readOnlyFolder("FolderVhfUhf", kVhfUhf64, "", kNoError, ""),
+                    readOnlyFolder("FolderWithoutIfTable", kAllLed, "iftable.inc", kDenied, kNoResults),
+                    readOnlyFolder("FolderWithoutLedConstants", kAllLed, "t1234led.inc", kDenied, kNoResults),
+                    readOnlyFolder("FolderWithoutLcdNops", kAllLcd, "z4lcd.inc", kDenied, kLcdResults)),
     test::RowName());
-
-// Every file here is shorter than the writer's buffer, so each reaches the disk
-// in one write at its close: the n-th write of a press is the n-th file's.
-INSTANTIATE_TEST_SUITE_P(
-    DiskFull, FileFault,
-    testing::Values(
-        failingCall("WritingIfTable", kAllLed, Call::Write, 1, ENOSPC, kDiskFull, {}, kNoResults, {}),
-        failingCall("WritingLedConstants", kAllLed, Call::Write, 2, ENOSPC, kDiskFull, {}, kLedResults,
-                    {"iftable.inc"}),
-        failingCall("WritingLedNops", kAllLed, Call::Write, 3, ENOSPC, kDiskFull, {}, kLedResults,
-                    {"iftable.inc", "t1234led.inc"}),
-        failingCall("WritingUhfConstants", kVhfUhf64, Call::Write, 4, ENOSPC, kDiskFull, {kHfDone},
-                    "31 141 49  1", {"iftable.inc", "t1234led.inc", "z4led.inc"}),
-        failingCall("WritingLcdConstants", kAllLcd, Call::Write, 2, ENOSPC, kDiskFull, {}, kLcdResults,
-                    {"iftable.inc"}),
-        failingCall("WritingLcdNops", kAllLcd, Call::Write, 3, ENOSPC, kDiskFull, {}, kLcdResults,
-                    {"iftable.inc", "t1234lcd.inc"}),
-        failingCall("QuotaWritingLedNops", kAllLed, Call::Write, 3, EDQUOT, kDiskFull, {}, kLedResults,
-                    {"iftable.inc", "t1234led.inc"}),
-        failingCall("FlushingIfTable", kAllLed, Call::Fsync, 1, ENOSPC, kDiskFull, {}, kNoResults, {}),
-        failingCall("FlushingLedNops", kAllLed, Call::Fsync, 3, ENOSPC, kDiskFull, {}, kLedResults,
-                    {"iftable.inc", "t1234led.inc"})),
-    test::RowName());
-
-INSTANTIATE_TEST_SUITE_P(SystemCall, FileFault,
-                         testing::Values(failingCall("IoErrorWritingLedConstants", kAllLed, Call::Write, 2,
-                                                     EIO, "I/O error 5", {}, kLedResults, {"iftable.inc"}),
-                                         failingCall("RenameOfLedConstants", kAllLed, Call::Rename, 2, EXDEV,
-                                                     "I/O error 18", {}, kLedResults, {"iftable.inc"}),
-                                         failingCall("RenameOfUhfConstants", kVhfUhf64, Call::Rename, 4,
-                                                     EACCES, kDenied, {kHfDone}, "31 141 49  1",
-                                                     {"iftable.inc", "t1234led.inc", "z4led.inc"})),
-                         test::RowName());
 
 } // namespace
 } // namespace kelvara

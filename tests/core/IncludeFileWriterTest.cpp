@@ -1,15 +1,24 @@
+// The include-file writer on its own: the bytes it writes, where, with which
+// permissions, and what it does with every kind of thing found under the
+// file's name. Its failing system calls are tried through whole presses in
+// FileFaultTest.cpp; kills, a full disk and device files in WriterCrashTest.cpp.
+
 #include "output/IncludeFileWriter.h"
 #include "calc/Errors.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kelvara {
@@ -30,6 +39,33 @@ std::string errorOf(const std::function<void()>& action)
     return "no error";
 }
 
+// Every name below the working directory, folders included, e.g. "real/x.inc".
+std::vector<std::string> allEntries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+        names.push_back(entry.path().lexically_relative(".").string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeNew(const std::string& name, const IncludeFolder& folder = kHere)
+{
+    IncludeFileWriter file(folder, name);
+    file.writeLine("new");
+    file.close();
+}
+
+// A name the writer gives its temporary files.
+const std::regex kTemporary(R"((^|/)\..+\.[0-9]+-[0-9]+\.tmp$)");
+
+struct stat statOf(const char* path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path, &st), 0) << path;
+    return st;
+}
+
 TEST(IncludeFileWriter, WritesLinesWithCrLfAndNothingElse)
 {
     const test::ScratchDir dir;
@@ -47,6 +83,7 @@ TEST(IncludeFileWriter, EmptyFileReplacesEarlierContent)
     test::writeFile("z4led.inc", "          nop\r\n");
     IncludeFileWriter(kHere, "z4led.inc").close();
     EXPECT_EQ(test::readFile("z4led.inc"), "");
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"z4led.inc"});
 }
 
 TEST(IncludeFileWriter, WritesIntoTheGivenFolder)
@@ -97,32 +134,40 @@ TEST(IncludeFileWriter, WriterDroppedBeforeCloseKeepsTheEarlierFile)
     test::writeFile("iftable.inc", "earlier");
     {
         IncludeFileWriter file(kHere, "iftable.inc");
-        file.writeLine("half");
+        file.writeLine(std::string(300, 'x')); // past the buffer: some of it was written
     }
     EXPECT_EQ(test::readFile("iftable.inc"), "earlier");
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
 
-TEST(IncludeFileWriter, DirectoryInPlaceOfTheFileIsFoundAtCreation)
-{
-    const test::ScratchDir dir;
-    std::filesystem::create_directory("t1234led.inc");
-    EXPECT_EQ(errorOf([] { IncludeFileWriter file(kHere, "t1234led.inc"); }), "File access denied");
-    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"t1234led.inc"});
-}
+// --- Permissions -----------------------------------------------------------
 
-TEST(IncludeFileWriter, KeepsThePermissionsOfTheReplacedFile)
+struct ModeCase {
+    const char* name;
+    mode_t mode; // of the replaced file, under umask 022
+};
+
+class KeptMode : public testing::TestWithParam<ModeCase> {};
+
+// The umask narrows a new file's mode: only an explicit fchmod keeps modes
+// with group or other write bits.
+TEST_P(KeptMode, ReplacementKeepsTheModeOfTheReplacedFile)
 {
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "old");
-    ::chmod("iftable.inc", 0640);
-    IncludeFileWriter file(kHere, "iftable.inc");
-    file.writeLine("new");
-    file.close();
-    struct stat st {};
-    ASSERT_EQ(::stat("iftable.inc", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640U);
+    ASSERT_EQ(::chmod("iftable.inc", GetParam().mode), 0);
+    const mode_t previous = ::umask(022);
+    writeNew("iftable.inc");
+    ::umask(previous);
+    EXPECT_EQ(statOf("iftable.inc").st_mode & 07777, GetParam().mode);
+    EXPECT_EQ(test::readFile("iftable.inc"), "new\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeptMode,
+                         testing::Values(ModeCase{"OwnerAndGroupRead", 0640}, ModeCase{"OthersWrite", 0606},
+                                         ModeCase{"EveryoneWrites", 0666}, ModeCase{"GroupWrites", 0664},
+                                         ModeCase{"OwnerOnly", 0600}),
+                         test::RowName());
 
 TEST(IncludeFileWriter, NewFileGetsTheUsualPermissions)
 {
@@ -130,124 +175,197 @@ TEST(IncludeFileWriter, NewFileGetsTheUsualPermissions)
     const mode_t previous = ::umask(022);
     IncludeFileWriter(kHere, "iftable.inc").close();
     ::umask(previous);
-    struct stat st {};
-    ASSERT_EQ(::stat("iftable.inc", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644U);
+    EXPECT_EQ(statOf("iftable.inc").st_mode & 07777, 0644U);
 }
 
-TEST(IncludeFileWriter, WritesThroughASymbolicLink)
+TEST(IncludeFileWriter, ReplacementKeepsTheOwnerOfTheReplacedFile)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
     const test::ScratchDir dir;
-    std::filesystem::create_directory("real");
-    test::writeFile("real/iftable.inc", "old");
-    std::filesystem::create_symlink("real/iftable.inc", "iftable.inc");
-    IncludeFileWriter file(kHere, "iftable.inc");
-    file.writeLine("new");
-    file.close();
-    EXPECT_TRUE(std::filesystem::is_symlink("iftable.inc"));
-    EXPECT_EQ(test::readFile("real/iftable.inc"), "new\r\n");
-    EXPECT_EQ(test::directoryEntries("real"), std::vector<std::string>{"iftable.inc"});
+    test::writeFile("iftable.inc", "old");
+    ASSERT_EQ(::chown("iftable.inc", 65534, 65534), 0);
+    writeNew("iftable.inc");
+    const struct stat st = statOf("iftable.inc");
+    EXPECT_EQ(st.st_uid, 65534U);
+    EXPECT_EQ(st.st_gid, 65534U);
 }
 
-// A step of the writer fails with an errno through the system-call seam.
-enum class Step { OpenTarget, OpenTemporary, Write, Fsync, Close, Rename };
+// --- What stands under the file's name -------------------------------------
 
-struct FaultCase {
+struct TargetCase {
     const char* name;
-    Step step;
-    int errnoValue;
-    const char* message;
+    void (*setUp)();
+    const char* error; // of writing "new\r\n" to t1234led.inc
+    void (*check)();
 };
 
-// Fails one step of the writer with an errno; every other call goes to the
-// real file system.
-class FaultyFileSystem : public FileSystem {
+class Target : public testing::TestWithParam<TargetCase> {};
+
+// Counts how often the file itself is opened.
+class CountingFileSystem : public FileSystem {
   public:
-    FaultyFileSystem(Step failing, int errnoValue) : failing_(failing), errno_(errnoValue) {}
-
-    int open(const char* path, int flags, mode_t mode) const override
+    int openat(int dirFd, const char* path, int flags, mode_t mode) const override
     {
-        const bool temporary = (flags & O_CREAT) != 0;
-        ++opens;
-        if ((failing_ == Step::OpenTarget && !temporary) || (failing_ == Step::OpenTemporary && temporary))
-            return fail();
-        return FileSystem::open(path, flags, mode);
+        if (dirFd == AT_FDCWD && std::string(path) == "t1234led.inc")
+            ++opens;
+        return FileSystem::openat(dirFd, path, flags, mode);
     }
-    ssize_t write(int fd, const void* data, std::size_t size) const override
-    {
-        return failing_ == Step::Write ? fail() : FileSystem::write(fd, data, size);
-    }
-    int fsync(int fd) const override { return failing_ == Step::Fsync ? fail() : FileSystem::fsync(fd); }
-    int close(int fd) const override
-    {
-        const int result = FileSystem::close(fd);
-        return failing_ == Step::Close ? fail() : result;
-    }
-    int rename(const char* from, const char* to) const override
-    {
-        return failing_ == Step::Rename ? fail() : FileSystem::rename(from, to);
-    }
-
     mutable int opens = 0;
-
-  private:
-    int fail() const
-    {
-        errno = errno_;
-        return -1;
-    }
-
-    Step failing_;
-    int errno_;
 };
 
-class WriterFault : public testing::TestWithParam<FaultCase> {};
+const CountingFileSystem kCounting;
 
-TEST_P(WriterFault, LeavesTheEarlierFileWholeAndNoTemporaryFile)
+TEST_P(Target, IsWrittenAsItsKindRequires)
 {
     const test::ScratchDir dir;
-    test::writeFile("iftable.inc", "earlier press\r\n");
-    const FaultyFileSystem faulty(GetParam().step, GetParam().errnoValue);
-    const IncludeFolder folder{"", &faulty, true};
-    const std::string error = errorOf([&folder] {
-        IncludeFileWriter file(folder, "iftable.inc");
-        file.writeLine("; IF: 10.000000");
-        file.close();
-    });
-    EXPECT_EQ(error, GetParam().message);
-    EXPECT_EQ(test::readFile("iftable.inc"), "earlier press\r\n");
-    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
+    GetParam().setUp();
+    alarm(30); // a FIFO must never make the writer wait
+    kCounting.opens = 0;
+    EXPECT_EQ(errorOf([] {
+                  writeNew("t1234led.inc", IncludeFolder{"", &kCounting, true});
+              }),
+              GetParam().error);
+    alarm(0);
+    GetParam().check();
+    for (const auto& name : allEntries())
+        EXPECT_FALSE(std::regex_search(name, kTemporary)) << "left behind: " << name;
 }
+
+pid_t fifoReader = -1;   // the process reading a row's FIFO
+ino_t replacedInode = 0; // the file a row expects to be replaced, not rewritten
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, WriterFault,
-    testing::Values(FaultCase{"TargetNotWritable", Step::OpenTarget, EACCES, "File access denied"},
-                    FaultCase{"TargetBusy", Step::OpenTarget, ETXTBSY, "File access denied"},
-                    FaultCase{"FolderNotWritable", Step::OpenTemporary, EACCES, "File access denied"},
-                    FaultCase{"ReadOnlyFileSystem", Step::OpenTemporary, EROFS, "File access denied"},
-                    FaultCase{"TooManyFiles", Step::OpenTemporary, EMFILE, "Too many open files"},
-                    FaultCase{"DiskFullOnWrite", Step::Write, ENOSPC, "Disk full"},
-                    FaultCase{"QuotaOnWrite", Step::Write, EDQUOT, "Disk full"},
-                    FaultCase{"IoErrorOnWrite", Step::Write, EIO, "I/O error 5"},
-                    FaultCase{"DiskFullOnFsync", Step::Fsync, ENOSPC, "Disk full"},
-                    FaultCase{"IoErrorOnClose", Step::Close, EIO, "I/O error 5"},
-                    FaultCase{"RenameFails", Step::Rename, EXDEV, "I/O error 18"}),
+    Kinds, Target,
+    testing::Values(
+        TargetCase{"LinkToAFile",
+                   [] {
+                       std::filesystem::create_directory("real");
+                       test::writeFile("real/t1234led.inc", "old");
+                       std::filesystem::create_symlink("real/t1234led.inc", "t1234led.inc");
+                       replacedInode = statOf("real/t1234led.inc").st_ino;
+                   },
+                   "no error",
+                   [] {
+                       EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                       EXPECT_EQ(std::filesystem::read_symlink("t1234led.inc"), "real/t1234led.inc");
+                       EXPECT_EQ(test::readFile("real/t1234led.inc"), "new\r\n");
+                       EXPECT_NE(statOf("real/t1234led.inc").st_ino, replacedInode);
+                       EXPECT_EQ(allEntries(),
+                                 (std::vector<std::string>{"real", "real/t1234led.inc", "t1234led.inc"}));
+                   }},
+        TargetCase{"ChainOfLinks",
+                   [] {
+                       std::filesystem::create_directories("a/b");
+                       test::writeFile("a/b/t1234led.inc", "old");
+                       std::filesystem::create_symlink("b/t1234led.inc", "a/step");
+                       std::filesystem::create_symlink("a/step", "t1234led.inc");
+                   },
+                   "no error",
+                   [] {
+                       EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                       EXPECT_TRUE(std::filesystem::is_symlink("a/step"));
+                       EXPECT_EQ(test::readFile("a/b/t1234led.inc"), "new\r\n");
+                   }},
+        TargetCase{"LinkToAFileNotThereYet",
+                   [] {
+                       std::filesystem::create_directory("fw");
+                       std::filesystem::create_symlink("fw/t1234led.inc", "t1234led.inc");
+                   },
+                   "no error",
+                   [] {
+                       EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                       EXPECT_TRUE(std::filesystem::is_regular_file(
+                           std::filesystem::symlink_status("fw/t1234led.inc")));
+                       EXPECT_EQ(test::readFile("fw/t1234led.inc"), "new\r\n");
+                   }},
+        TargetCase{"LinkIntoAMissingFolder",
+                   [] { std::filesystem::create_symlink("nowhere/t1234led.inc", "t1234led.inc"); },
+                   "File not found",
+                   [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
+        TargetCase{"FileWithSeveralNames",
+                   [] {
+                       test::writeFile("t1234led.inc", "old");
+                       std::filesystem::create_hard_link("t1234led.inc", "copy.inc");
+                   },
+                   "no error",
+                   [] {
+                       EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+                       EXPECT_EQ(test::readFile("copy.inc"), "new\r\n");
+                       EXPECT_EQ(statOf("copy.inc").st_ino, statOf("t1234led.inc").st_ino);
+                       EXPECT_EQ(statOf("copy.inc").st_nlink, 2U);
+                   }},
+        TargetCase{"FifoWithoutReader", [] { ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0); }, "I/O error 6",
+                   [] { EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode)); }},
+        TargetCase{"FifoWithReader",
+                   [] {
+                       ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0);
+                       // A reader like cat: it reads until the last writer closes.
+                       fifoReader = ::fork();
+                       ASSERT_GE(fifoReader, 0);
+                       if (fifoReader == 0) {
+                           std::string got;
+                           const int fd = ::open("t1234led.inc", O_RDONLY);
+                           char bytes[64];
+                           for (ssize_t n; fd >= 0 && (n = ::read(fd, bytes, sizeof bytes)) > 0;)
+                               got.append(bytes, static_cast<std::size_t>(n));
+                           const int out = ::open("received", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                           const bool sent = out >= 0 && ::write(out, got.data(), got.size()) ==
+                                                             static_cast<ssize_t>(got.size());
+                           ::_exit(sent ? 0 : 1);
+                       }
+                       ::usleep(100000); // the reader is waiting in open
+                   },
+                   "no error",
+                   [] {
+                       int status = 0;
+                       ASSERT_EQ(::waitpid(fifoReader, &status, 0), fifoReader);
+                       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                       EXPECT_EQ(test::readFile("received"), "new\r\n");
+                       // Closed only once written: a close in between ends the reader's input.
+                       EXPECT_EQ(kCounting.opens, 1);
+                       EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode));
+                   }},
+        TargetCase{"Directory", [] { std::filesystem::create_directory("t1234led.inc"); },
+                   "File access denied",
+                   [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
+        TargetCase{"NameLikeATemporaryFile",
+                   [] {
+                       test::writeFile(".t1234led.inc.backup.tmp", "mine");
+                       test::writeFile(".t1234led.inc.1-x.tmp", "mine too");
+                   },
+                   "no error",
+                   [] {
+                       EXPECT_EQ(test::readFile(".t1234led.inc.backup.tmp"), "mine");
+                       EXPECT_EQ(test::readFile(".t1234led.inc.1-x.tmp"), "mine too");
+                       EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+                   }}),
     test::RowName());
 
-TEST(IncludeFileWriterFault, MissingTargetIsNotProbed)
+// What a writer killed between naming its temporary file and renaming it left
+// goes at the next write of that file; a live writer's file (its lock held)
+// and other files' temporary names stay.
+TEST(IncludeFileWriter, RemovesWhatDeadWritersLeftOfTheSameFile)
 {
-    // A target that does not exist yet is created by the rename alone; a failure
-    // then leaves nothing at all behind.
     const test::ScratchDir dir;
-    const FaultyFileSystem faulty(Step::Rename, EIO);
-    const IncludeFolder folder{"", &faulty, true};
-    const std::string error = errorOf([&folder] {
-        IncludeFileWriter file(folder, "new.inc");
-        file.close();
-    });
-    EXPECT_EQ(error, "I/O error 5");
-    EXPECT_EQ(faulty.opens, 1);
-    EXPECT_TRUE(test::directoryEntries().empty());
+    test::writeFile("t1234led.inc", "old");
+    const std::vector<std::string> dead = {".t1234led.inc.4194303-0.tmp", ".t1234led.inc.17-3.tmp"};
+    for (const auto& name : dead)
+        test::writeFile(name, "half");
+    test::writeFile(".t1234led.inc.55-0.tmp", "live");
+    test::writeFile(".z4led.inc.17-0.tmp", "another file's");
+    const int live = ::open(".t1234led.inc.55-0.tmp", O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    writeNew("t1234led.inc");
+    EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+    EXPECT_EQ(test::directoryEntries(),
+              (std::vector<std::string>{".t1234led.inc.55-0.tmp", ".z4led.inc.17-0.tmp", "t1234led.inc"}));
+
+    ::close(live); // its writer is gone now
+    writeNew("t1234led.inc");
+    EXPECT_EQ(test::directoryEntries(), (std::vector<std::string>{".z4led.inc.17-0.tmp", "t1234led.inc"}));
 }
 
 } // namespace

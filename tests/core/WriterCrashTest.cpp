@@ -1,0 +1,548 @@
+// The include-file writer where things go worst: a press killed at every
+// system call and at random moments, a real file system that is full, and a
+// link to a device. Every include file must always be either its earlier text
+// or its new one, whole, and no temporary file may outlive the next press.
+//
+// The mounts happen in a child process with a mount namespace of its own, so
+// nothing outlives the test; they need root (or the right to mount), and the
+// tests say so when they skip.
+
+#include "calc/CalculateCommand.h"
+#include "calc/Errors.h"
+#include "calc/PressEnvironment.h"
+#include "tests/core/ChildProcess.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using test::PrintTo;
+using test::RecordingWindow;
+
+constexpr int kVhfUhf64 = 2; // writes four files: iftable, t1234led, z4led, t123uled
+constexpr int kAllLed = 0;
+
+// Counts the writer's system calls: kills the process at the how-manieth,
+// and may pause at each, so that a press takes a while; optionally it has no
+// O_TMPFILE.
+class KillingFileSystem : public FileSystem {
+  public:
+    KillingFileSystem(int killAt, int pauseMicroseconds, bool noTmpfile)
+        : killAt_(killAt), pause_(pauseMicroseconds), noTmpfile_(noTmpfile)
+    {
+    }
+
+    int openat(int dirFd, const char* path, int flags, mode_t mode) const override
+    {
+        step();
+        if (noTmpfile_ && (flags & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return FileSystem::openat(dirFd, path, flags, mode);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) const override
+    {
+        step();
+        return FileSystem::write(fd, data, size);
+    }
+    int fsync(int fd) const override { return step(), FileSystem::fsync(fd); }
+    int close(int fd) const override { return step(), FileSystem::close(fd); }
+    int fstat(int fd, struct stat* status) const override { return step(), FileSystem::fstat(fd, status); }
+    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
+    {
+        return step(), FileSystem::fstatat(dirFd, path, status, flags);
+    }
+    int faccessat(int dirFd, const char* path, int mode, int flags) const override
+    {
+        return step(), FileSystem::faccessat(dirFd, path, mode, flags);
+    }
+    int fchmod(int fd, mode_t mode) const override { return step(), FileSystem::fchmod(fd, mode); }
+    int fchown(int fd, uid_t owner, gid_t group) const override
+    {
+        return step(), FileSystem::fchown(fd, owner, group);
+    }
+    int flock(int fd, int operation) const override { return step(), FileSystem::flock(fd, operation); }
+    int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const override
+    {
+        return step(), FileSystem::linkat(fromDirFd, from, toDirFd, to, flags);
+    }
+    int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
+    {
+        return step(), FileSystem::renameat(fromDirFd, from, toDirFd, to);
+    }
+    int unlinkat(int dirFd, const char* path, int flags) const override
+    {
+        return step(), FileSystem::unlinkat(dirFd, path, flags);
+    }
+    int realpath(const char* path, std::string& resolved) const override
+    {
+        return step(), FileSystem::realpath(path, resolved);
+    }
+    int readdir(int dirFd, std::vector<std::string>& names) const override
+    {
+        return step(), FileSystem::readdir(dirFd, names);
+    }
+
+  private:
+    void step() const
+    {
+        if (++calls_ == killAt_)
+            ::raise(SIGKILL);
+        if (pause_ > 0)
+            ::usleep(static_cast<useconds_t>(pause_));
+    }
+
+    int killAt_;
+    int pause_;
+    bool noTmpfile_;
+    mutable int calls_ = 0;
+};
+
+// A press of Calculate with the window at 10 MHz, equal readings.
+std::string press(int project, const std::string& folder, const FileSystem& files = posixFileSystem())
+{
+    RecordingWindow window;
+    window.selectProject(project);
+    if (project == kVhfUhf64)
+        window.setField(InputField::Divide, "64");
+    CalculateCommand command;
+    PressEnvironment environment;
+    environment.output.path = folder;
+    environment.output.files = &files;
+    try {
+        command.btnCalculateClick(window, environment);
+    } catch (const KelvaraError& error) {
+        return error.message();
+    }
+    return "no error";
+}
+
+std::vector<std::string> includeFiles(int project)
+{
+    if (project == kVhfUhf64)
+        return {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"};
+    return {"iftable.inc", "t1234led.inc", "z4led.inc"};
+}
+
+std::string earlier(const std::string& name)
+{
+    return "earlier " + name + "\r\n";
+}
+
+// Puts the earlier include files, and nothing else, into `folder`.
+void resetFolder(const std::string& folder, int project)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    for (const auto& name : includeFiles(project))
+        test::writeFile(folder + "/" + name, earlier(name));
+}
+
+// What the kills of one kind found.
+struct KillFigures {
+    int kills = 0;
+    int torn = 0;    // include files neither their earlier nor their new text
+    int stray = 0;   // names left in the folder right after a kill
+    int staying = 0; // names still there after the next press
+};
+
+class KillCounter {
+  public:
+    KillCounter(std::map<std::string, std::string> fresh) : fresh_(std::move(fresh)) {}
+
+    // Judges the folder after a killed press, then presses again normally.
+    void judge(const std::string& folder, const std::string& when)
+    {
+        ++figures.kills;
+        for (const auto& [name, bytes] : fresh_) {
+            const auto found = test::readFile(folder + "/" + name);
+            if (found != bytes && found != earlier(name)) {
+                ++figures.torn;
+                ADD_FAILURE() << when << ": " << name << " is torn: " << found.value_or("<missing>");
+            }
+        }
+        const auto leftovers = [&] {
+            int n = 0;
+            for (const auto& name : test::directoryEntries(folder))
+                n += fresh_.count(name) == 0 ? 1 : 0;
+            return n;
+        };
+        const int left = leftovers();
+        figures.stray += left;
+        EXPECT_LE(left, 1) << when << ": a kill leaves at most one temporary name";
+        EXPECT_EQ(press(kVhfUhf64, folder), "no error") << when;
+        const int staying = leftovers();
+        figures.staying += staying;
+        EXPECT_EQ(staying, 0) << when << ": the next press removes what the killed one left";
+        for (const auto& [name, bytes] : fresh_)
+            EXPECT_EQ(test::readFile(folder + "/" + name), bytes) << when;
+    }
+
+    KillFigures figures;
+
+  private:
+    std::map<std::string, std::string> fresh_;
+};
+
+// The new texts, from a press into a folder of their own.
+std::map<std::string, std::string> freshTexts()
+{
+    resetFolder("fresh", kVhfUhf64);
+    EXPECT_EQ(press(kVhfUhf64, "fresh"), "no error");
+    std::map<std::string, std::string> fresh;
+    for (const auto& name : includeFiles(kVhfUhf64)) {
+        fresh[name] = test::readFile("fresh/" + name).value_or("<missing>");
+        EXPECT_NE(fresh[name], earlier(name));
+    }
+    return fresh;
+}
+
+struct KillCase {
+    const char* name;
+    bool noTmpfile;
+};
+
+class KilledPress : public testing::TestWithParam<KillCase> {};
+
+// The press dies before each of its system calls in turn, one kill per press,
+// until a press gets through.
+TEST_P(KilledPress, AtEverySystemCallLeavesWholeFilesOnly)
+{
+    const test::ScratchDir dir;
+    KillCounter counter(freshTexts());
+    int calls = 0;
+    for (int killAt = 1;; ++killAt) {
+        resetFolder("work", kVhfUhf64);
+        const test::ChildResult child = test::runInChild([&] {
+            const KillingFileSystem files(killAt, 0, GetParam().noTmpfile);
+            return press(kVhfUhf64, "work", files);
+        });
+        if (child.exitedNormally()) {
+            EXPECT_EQ(child.answer, "no error");
+            calls = killAt - 1;
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << child.status;
+        counter.judge("work", "killed at call " + std::to_string(killAt));
+        ASSERT_LT(killAt, 1000) << "the press never got through";
+    }
+    const KillFigures& f = counter.figures;
+    std::cout << "[ figures  ] " << GetParam().name << ": " << calls << " calls in a press, " << f.kills
+              << " kills, " << f.torn << " torn files, " << f.stray << " stray names after the kills, "
+              << f.staying << " after the next press\n";
+    RecordProperty("kills", f.kills);
+    RecordProperty("torn", f.torn);
+    RecordProperty("stray", f.stray);
+    EXPECT_EQ(f.kills, calls);
+    EXPECT_GE(calls, 4 * 10); // four files, a dozen calls or more each
+    EXPECT_EQ(f.torn, 0);
+}
+
+// The press dies at 50 random moments, each file-system call taking a
+// millisecond so that the moments spread over its whole length.
+TEST_P(KilledPress, AtRandomMomentsLeavesWholeFilesOnly)
+{
+    const test::ScratchDir dir;
+    KillCounter counter(freshTexts());
+    constexpr int kPause = 1000;
+    // The shortest of three presses, so that the moments fall inside a press.
+    long length = 0;
+    for (int round = 0; round < 3; ++round) {
+        resetFolder("work", kVhfUhf64);
+        const auto start = std::chrono::steady_clock::now();
+        const test::ChildResult timed = test::runInChild([&] {
+            const KillingFileSystem files(0, kPause, GetParam().noTmpfile);
+            return press(kVhfUhf64, "work", files);
+        });
+        const long took =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        ASSERT_TRUE(timed.exitedNormally());
+        ASSERT_EQ(timed.answer, "no error");
+        length = round == 0 ? took : std::min(length, took);
+    }
+
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<long> moment(0, length);
+    int finished = 0;
+    for (int round = 0; round < 50; ++round) {
+        resetFolder("work", kVhfUhf64);
+        const long delay = moment(random);
+        const test::ChildResult child = test::runInChild(
+            [&] {
+                const KillingFileSystem files(0, kPause, GetParam().noTmpfile);
+                return press(kVhfUhf64, "work", files);
+            },
+            [delay](pid_t pid) {
+                ::usleep(static_cast<useconds_t>(delay));
+                ::kill(pid, SIGKILL);
+            });
+        if (child.exitedNormally()) {
+            ++finished; // the kill came after the press
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << child.status;
+        counter.judge("work", "killed after " + std::to_string(delay) + " us");
+    }
+    const KillFigures& f = counter.figures;
+    std::cout << "[ figures  ] " << GetParam().name << ": a press takes " << length << " us; " << f.kills
+              << " kills, " << finished << " presses done before their kill, " << f.torn << " torn files, "
+              << f.stray << " stray names after the kills, " << f.staying << " after the next press\n";
+    RecordProperty("kills", f.kills);
+    RecordProperty("torn", f.torn);
+    RecordProperty("stray", f.stray);
+    EXPECT_GE(f.kills, 35); // most moments fall inside the press
+    EXPECT_EQ(f.torn, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, KilledPress,
+                         testing::Values(KillCase{"Unnamed", false}, KillCase{"NamedWithoutTmpfile", true}),
+                         test::RowName());
+
+// --- Real file systems, mounted in a namespace of the child's own ------------
+
+// Gives the child a mount namespace of its own and a tmpfs at `where`; the
+// reason it cannot, prefixed "skip: ", otherwise "".
+std::string mountTmpfs(const char* where, const std::string& options)
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return std::string("skip: no mount namespace of its own (unshare: ") + std::strerror(errno) + ")";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("skip: cannot make the mounts private: ") + std::strerror(errno);
+    if (::mount("tmpfs", where, "tmpfs", 0, options.c_str()) != 0)
+        return std::string("skip: cannot mount a tmpfs: ") + std::strerror(errno);
+    return "";
+}
+
+// The include files of an AllLed press and what else the folder holds, e.g.
+// "iftable.inc:earlier t1234led.inc:new z4led.inc:missing | filler".
+std::string describeFolder(const std::map<std::string, std::string>& fresh)
+{
+    std::string text;
+    for (const auto& name : includeFiles(kAllLed)) {
+        const auto found = test::readFile(name);
+        const std::string kind = !found                    ? "missing"
+                                 : found == earlier(name)  ? "earlier"
+                                 : found == fresh.at(name) ? "new"
+                                                           : "torn";
+        text += name + ":" + kind + " ";
+    }
+    text += "|";
+    for (const auto& name : test::directoryEntries())
+        if (fresh.count(name) == 0 && !name.starts_with("inode")) // takeEveryInode()'s
+            text += " " + name;
+    return text;
+}
+
+std::map<std::string, std::string> freshLedTexts()
+{
+    resetFolder("fresh", kAllLed);
+    EXPECT_EQ(press(kAllLed, "fresh"), "no error");
+    std::map<std::string, std::string> fresh;
+    for (const auto& name : includeFiles(kAllLed))
+        fresh[name] = test::readFile("fresh/" + name).value_or("<missing>");
+    return fresh;
+}
+
+// Fills the file system of the working directory up to `left` bytes with the
+// file "filler", in whole pages as tmpfs counts them; false when it cannot.
+bool fill(long left)
+{
+    struct statvfs disk {};
+    if (::statvfs(".", &disk) != 0)
+        return false;
+    const long room = static_cast<long>(disk.f_bavail * disk.f_frsize);
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const std::string block(4096, 'f');
+    for (long done = 0; done < room - left;) {
+        const ssize_t n =
+            ::write(fd, block.data(), static_cast<std::size_t>(std::min<long>(4096, room - left - done)));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+    return true;
+}
+
+// Takes up every inode but the ones in use.
+void takeEveryInode()
+{
+    for (int i = 0;; ++i) {
+        const int fd = ::open(("inode" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return;
+        ::close(fd);
+    }
+}
+
+struct DiskCase {
+    const char* name;
+    std::string options; // of the tmpfs
+    long left;           // bytes left free; -1: every inode taken instead; -2: mounted read-only instead
+    std::string faulty;  // the press's error and the folder after it
+    std::string next;    // the folder after the next press, the disk made free
+};
+
+class FullDisk : public testing::TestWithParam<DiskCase> {};
+
+TEST_P(FullDisk, PressEndsWithItsErrorAndEveryFileStaysWhole)
+{
+    const auto& c = GetParam();
+    const test::ScratchDir dir;
+    const auto fresh = freshLedTexts();
+    std::filesystem::create_directory("disk");
+    const test::ChildResult child = test::runInChild([&] {
+        const std::string refused = mountTmpfs("disk", c.options);
+        if (!refused.empty())
+            return refused;
+        if (::chdir("disk") != 0)
+            return std::string("!cannot enter the tmpfs");
+        for (const auto& name : includeFiles(kAllLed))
+            test::writeFile(name, earlier(name));
+        if (c.left >= 0 && !fill(c.left))
+            return std::string("!cannot fill the tmpfs");
+        if (c.left == -1)
+            takeEveryInode();
+        const auto remount = [](unsigned long readOnly) {
+            return ::mount(nullptr, ".", nullptr, MS_REMOUNT | readOnly, nullptr) == 0;
+        };
+        if (c.left == -2 && !remount(MS_RDONLY))
+            return std::string("!cannot mount the tmpfs read-only: ") + std::strerror(errno);
+        struct statvfs disk {};
+        ::statvfs(".", &disk);
+        const std::string free = std::to_string(disk.f_bavail * disk.f_frsize) + " bytes, " +
+                                 std::to_string(disk.f_favail) + " inodes free";
+        // (The press first: the operands of + may be evaluated in any order.)
+        std::string faulty = press(kAllLed, "");
+        faulty += " / " + describeFolder(fresh);
+        if (c.left == -2 && !remount(0))
+            return std::string("!cannot mount the tmpfs for writing again: ") + std::strerror(errno);
+        std::filesystem::remove("filler");
+        for (int i = 0; std::filesystem::remove("inode" + std::to_string(i)); ++i) {
+        }
+        std::string next = press(kAllLed, "");
+        next += " / " + describeFolder(fresh);
+        return free + "\n" + faulty + "\n" + next;
+    });
+    if (child.answer.starts_with("skip: "))
+        GTEST_SKIP() << "a real full disk needs a tmpfs mounted in a namespace of its own: "
+                     << child.answer.substr(6);
+    ASSERT_TRUE(child.exitedNormally()) << child.status;
+    const auto lines = [&] {
+        std::vector<std::string> parts;
+        std::string rest = child.answer;
+        for (auto newline = rest.find('\n'); newline != std::string::npos; newline = rest.find('\n')) {
+            parts.push_back(rest.substr(0, newline));
+            rest.erase(0, newline + 1);
+        }
+        parts.push_back(rest);
+        return parts;
+    }();
+    ASSERT_EQ(lines.size(), 3U) << child.answer;
+    std::cout << "[ tmpfs    ] " << c.name << ": " << lines[0] << "; press: " << lines[1] << "\n";
+    EXPECT_EQ(lines[1], c.faulty);
+    EXPECT_EQ(lines[2], c.next);
+}
+
+const std::string kAllEarlier = "iftable.inc:earlier t1234led.inc:earlier z4led.inc:earlier |";
+const std::string kAllNew = "no error / iftable.inc:new t1234led.inc:new z4led.inc:new |";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmpfs, FullDisk,
+    testing::Values(
+        DiskCase{"NoByteLeft", "size=64k", 0, "Disk full / " + kAllEarlier + " filler", kAllNew},
+        DiskCase{"OneByteLeft", "size=64k", 1, "Disk full / " + kAllEarlier + " filler", kAllNew},
+        DiskCase{"FiftyBytesLeft", "size=64k", 50, "Disk full / " + kAllEarlier + " filler", kAllNew},
+        DiskCase{"ReadOnly", "size=64k", -2, "File access denied / " + kAllEarlier, kAllNew},
+        DiskCase{"NoInodeLeft", "size=64k,nr_inodes=16", -1, "Disk full / " + kAllEarlier, kAllNew}),
+    test::RowName());
+
+// A link to a character device (a null device made in a scratch tmpfs, never
+// the system's own): the device is written through and stays a device, for
+// root as for anyone else, and the press goes on to its other files.
+struct DeviceCase {
+    const char* name;
+    bool asNobody;
+};
+
+class DeviceLink : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceLink, IsWrittenThroughAndStaysADevice)
+{
+    const test::ScratchDir dir;
+    const auto fresh = freshLedTexts();
+    std::filesystem::create_directory("dev");
+    const test::ChildResult child = test::runInChild([&] {
+        const std::string refused = mountTmpfs("dev", "size=64k,mode=0755");
+        if (!refused.empty())
+            return refused;
+        if (::mknod("dev/null", S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+            return std::string("skip: cannot make a device: ") + std::strerror(errno);
+        ::chmod("dev/null", 0666); // the umask narrowed it
+        for (const auto& name : includeFiles(kAllLed))
+            test::writeFile(name, earlier(name));
+        std::filesystem::remove("t1234led.inc");
+        std::filesystem::create_symlink("dev/null", "t1234led.inc");
+        if (GetParam().asNobody) {
+            for (const auto& name : {".", "iftable.inc", "z4led.inc"})
+                if (::chown(name, 65534, 65534) != 0)
+                    return std::string("!cannot hand over ") + name;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return std::string("!cannot become nobody");
+        }
+        std::string answer = press(kAllLed, "") + " / ";
+        for (int round = 0; round < 2; ++round) { // and again: nothing changed the device
+            struct stat device {};
+            answer += ::stat("dev/null", &device) == 0 && S_ISCHR(device.st_mode) ? "device " : "no device ";
+        }
+        answer += std::filesystem::is_symlink("t1234led.inc") ? "link " : "no link ";
+        answer += test::readFile("dev/null") == "" ? "empty" : "not empty";
+        for (const char* name : {"iftable.inc", "z4led.inc"})
+            answer +=
+                std::string(" / ") + name + (test::readFile(name) == fresh.at(name) ? ":new" : ":not new");
+        answer += " /";
+        for (const auto& name : test::directoryEntries())
+            answer += " " + name;
+        return answer;
+    });
+    if (child.answer.starts_with("skip: "))
+        GTEST_SKIP() << "a device of its own needs root and a tmpfs in a namespace of its own: "
+                     << child.answer.substr(6);
+    ASSERT_TRUE(child.exitedNormally()) << child.status;
+    EXPECT_EQ(child.answer,
+              "no error / device device link empty / iftable.inc:new / z4led.inc:new / dev fresh "
+              "iftable.inc t1234led.inc z4led.inc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, DeviceLink,
+                         testing::Values(DeviceCase{"AsRoot", false}, DeviceCase{"AsNobody", true}),
+                         test::RowName());
+
+} // namespace
+} // namespace kelvara
