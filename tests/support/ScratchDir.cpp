@@ -9,9 +9,11 @@
 
 namespace kelvara::test {
 
-ScratchDir::ScratchDir() : previous_(std::filesystem::current_path())
+ScratchDir::ScratchDir(const std::string& base) : previous_(std::filesystem::current_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-test-XXXXXX").string();
+    const std::filesystem::path folder =
+        base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);
+    std::string pattern = (folder / "kelvara-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a scratch directory");
     path_ = pattern;
@@ -55,6 +57,23 @@ std::vector<std::string> directoryEntries(const std::string& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> includeFilesPresent()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& name : kIncludeFiles)
+        if (auto bytes = readFile(name))
+            files[name] = *bytes;
+    return files;
+}
+
+std::map<std::string, std::string> workingDirFiles()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& name : directoryEntries())
+        files[name] = readFile(name).value_or("<unreadable>");
+    return files;
 }
 
 } // namespace kelvara::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +9,10 @@ namespace kelvara::test {
 
 // A fresh temporary directory that is the working directory for the object's
 // lifetime; the earlier working directory returns and the folder is removed
-// afterwards.
+// afterwards. It is made in `base`, or in the system's temporary directory.
 class ScratchDir {
   public:
-    ScratchDir();
+    explicit ScratchDir(const std::string& base = {});
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -32,5 +33,11 @@ std::vector<std::string> directoryEntries(const std::string& dir = ".");
 // The include files the program writes.
 inline const std::vector<std::string> kIncludeFiles = {"iftable.inc",  "t1234led.inc", "z4led.inc",
                                                        "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
+
+// The include files in the working directory, with their bytes.
+std::map<std::string, std::string> includeFilesPresent();
+// Every entry of the working directory with its bytes ("<unreadable>" for one
+// that cannot be read, e.g. a directory).
+std::map<std::string, std::string> workingDirFiles();
 
 } // namespace kelvara::test
