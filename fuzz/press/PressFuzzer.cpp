@@ -1,5 +1,5 @@
 // One press of Calculate with random field texts, decimal separator and project
-// position, in a scratch working directory. After the press:
+// position, writing into a scratch folder. After the press:
 // - nothing but KelvaraError has left it, and its text is one of the program's
 //   error texts (a file error counts as a fault: the scratch directory is sound);
 // - every information box shows one of the program's own texts, in an order a
@@ -28,11 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -62,29 +58,32 @@ const std::set<std::string> kPressErrors = {test::kRangeCheck, test::kIntegerOve
 const std::set<std::string> kIncludeFiles = {"iftable.inc",  "t1234led.inc", "z4led.inc",
                                              "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
 
-// Where each press gets its scratch working directory: a memory file system
-// when there is one, so that the writer's fsync costs nothing. The earlier
-// working directory returns after the press, so that libFuzzer's own relative
-// paths keep working.
-const std::string& scratchBase()
+// The folder each press writes its include files into, handed to it in its
+// environment: on a memory file system when there is one, so that the writer's
+// fsync costs nothing. The working directory stays, so that libFuzzer's own
+// relative paths keep working.
+const test::ScratchDir& scratch()
 {
-    static const std::string base = [] {
-        if (::access("/dev/shm", W_OK) == 0)
-            return std::string("/dev/shm");
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp != nullptr ? tmp : "/tmp");
-    }();
-    return base;
+    static const test::ScratchDir dir(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "",
+                                      test::ScratchDir::Enter::No);
+    return dir;
 }
 
-// Every entry of the working directory with its bytes; an entry that is no
-// include file is a fault.
+// Empties the folder for the next press.
+void clearScratch()
+{
+    for (const auto& name : test::directoryEntries(scratch().path()))
+        require(::unlink((scratch().path() + "/" + name).c_str()) == 0, "the scratch folder can be emptied");
+}
+
+// Every entry of the folder with its bytes; an entry that is no include file is
+// a fault.
 std::map<std::string, std::string> pressFiles()
 {
     std::map<std::string, std::string> found;
-    for (const auto& name : test::directoryEntries()) {
-        require(kIncludeFiles.count(name) == 1, "the directory holds nothing but include files");
-        const auto bytes = test::readFile(name);
+    for (const auto& name : test::directoryEntries(scratch().path())) {
+        require(kIncludeFiles.count(name) == 1, "the folder holds nothing but include files");
+        const auto bytes = test::readFile(scratch().path() + "/" + name);
         require(bytes.has_value(), "an include file can be read");
         found[name] = *bytes;
     }
@@ -357,11 +356,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              InputField::Observed, InputField::ExpectedU, InputField::ObservedU})
         window.setField(which, input.ConsumeRandomLengthString(kMaxFieldBytes));
 
-    const test::ScratchDir dir(scratchBase());
+    clearScratch();
+    PressEnvironment environment{separator, {}};
+    environment.output.path = scratch().path();
     CalculateCommand command;
     std::optional<std::string> error;
     try {
-        command.btnCalculateClick(window, PressEnvironment{separator, {}});
+        command.btnCalculateClick(window, environment);
     } catch (const KelvaraError& raised) {
         error = raised.message();
     } catch (...) {

@@ -9,7 +9,7 @@
 
 namespace kelvara::test {
 
-ScratchDir::ScratchDir(const std::string& base) : previous_(std::filesystem::current_path())
+ScratchDir::ScratchDir(const std::string& base, Enter enter)
 {
     const std::filesystem::path folder =
         base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);
@@ -17,13 +17,17 @@ ScratchDir::ScratchDir(const std::string& base) : previous_(std::filesystem::cur
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a scratch directory");
     path_ = pattern;
-    std::filesystem::current_path(path_);
+    if (enter == Enter::Yes) {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
 }
 
 ScratchDir::~ScratchDir()
 {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
+    if (!previous_.empty())
+        std::filesystem::current_path(previous_, ignored);
     // Tests may have taken write rights away; give them back so the folder goes.
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
