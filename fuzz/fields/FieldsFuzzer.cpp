@@ -7,6 +7,7 @@
 #include "calc/Errors.h"
 #include "calc/Lines.h"
 #include "calc/TextRoutines.h"
+#include "tests/support/ExpectedText.h"
 
 #include <cmath>
 #include <cstddef>
@@ -69,8 +70,8 @@ template <class Action> bool raisesRangeCheck(Action action, std::string_view te
     try {
         action();
     } catch (const KelvaraError& error) {
-        require(error.message() == msg::kRangeCheck, "the only error of the number fields is the range error",
-                text);
+        require(error.message() == test::kRangeCheck,
+                "the only error of the number fields is the range error", text);
         return true;
     } catch (...) {
         require(false, "the number fields raise nothing but KelvaraError", text);
@@ -164,7 +165,7 @@ void checkPredividerField(std::string_view text)
         require(value >= 0, "StrToInt yields 0..2147483647", text);
         require(value == expected, "StrToInt yields the value of the digits", text);
     } catch (const KelvaraError& error) {
-        const std::string message = "'" + std::string(text) + "' is not a valid integer value";
+        const std::string message = test::conversionError(std::string(text));
         require(error.message() == message, "StrToInt raises the conversion error with the whole text", text);
         require(expected < 0, "StrToInt refuses only what is no integer", text);
     } catch (...) {

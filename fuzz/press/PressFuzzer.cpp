@@ -1,5 +1,5 @@
 // One press of Calculate with random field texts, decimal separator and project
-// position, in a scratch working directory. After the press:
+// position, writing into a scratch folder. After the press:
 // - nothing but KelvaraError has left it, and its text is one of the program's
 //   error texts (a file error counts as a fault: the scratch directory is sound);
 // - every information box shows one of the program's own texts, in an order a
@@ -20,18 +20,15 @@
 #include "calc/PressEnvironment.h"
 #include "calc/TextRoutines.h"
 #include "fuzz/press/IncludeFileShapes.h"
-#include "fuzz/press/PressWindow.h"
 #include "tests/support/ExpectedText.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ScratchDir.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -40,7 +37,8 @@
 namespace {
 
 using namespace kelvara;
-using fuzz::PressWindow;
+using test::RecordingWindow;
+using Kind = RecordingWindow::Kind;
 
 // Long enough to cross the 255-character limit of the number fields.
 constexpr std::size_t kMaxFieldBytes = 300;
@@ -53,107 +51,62 @@ void require(bool condition, const char* what)
     __builtin_trap();
 }
 
-// The program's information texts.
-const std::string kXtalEmpty = "Xtal frequency cant be empty!";
-const std::string kDivideEmpty = "Predivision factor cant be empty!";
-const std::string kDivideInvalid = "Predivision factor must be valid number!";
-const std::string kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
-const std::string kNoProject = "Select a project / timing formula, please.";
-
-std::string implausibleMessage(const std::string& xtalText)
-{
-    return "Do you really have " + xtalText +
-           " MHz Xtal?\nSomething is wrong... Change your selection, please.";
-}
-
 // The error texts a press can end with, besides the conversion error.
-const std::set<std::string> kPressErrors = {"Range check error", "Integer overflow",
-                                            "Invalid floating point operation",
-                                            "Floating point division by zero", "Floating point overflow"};
+const std::set<std::string> kPressErrors = {test::kRangeCheck, test::kIntegerOverflow, test::kInvalidFloatOp,
+                                            test::kFloatDivByZero, test::kFloatOverflow};
 
 const std::set<std::string> kIncludeFiles = {"iftable.inc",  "t1234led.inc", "z4led.inc",
                                              "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
 
-// The scratch working directory, on a memory file system when there is one so
-// that the writer's fsync costs nothing. A press runs inside it and the earlier
-// working directory returns afterwards, so that libFuzzer's own relative paths
-// keep working.
-class Scratch {
-  public:
-    Scratch()
-    {
-        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
-        if (base == nullptr)
-            base = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
-        path_ = std::string(base) + "/kelvara-press-XXXXXX";
-        require(::mkdtemp(path_.data()) != nullptr, "a scratch directory can be made");
-    }
-    ~Scratch()
-    {
-        clear();
-        ::rmdir(path_.c_str());
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    void enter()
-    {
-        previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        require(previous_ >= 0 && ::chdir(path_.c_str()) == 0, "the scratch directory can be entered");
-        clear();
-    }
-    void leave()
-    {
-        require(::fchdir(previous_) == 0, "the earlier working directory returns");
-        ::close(previous_);
-    }
-
-    // Every entry's bytes; an entry that is no include file is a fault.
-    std::map<std::string, std::string> files() const
-    {
-        std::map<std::string, std::string> found;
-        for (const auto& name : entries()) {
-            require(kIncludeFiles.count(name) == 1, "the directory holds nothing but include files");
-            std::ifstream in(path_ + "/" + name, std::ios::binary);
-            require(static_cast<bool>(in), "an include file can be read");
-            found[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return found;
-    }
-
-  private:
-    std::set<std::string> entries() const
-    {
-        std::set<std::string> names;
-        DIR* dir = ::opendir(path_.c_str());
-        require(dir != nullptr, "the scratch directory can be read");
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.insert(name);
-        }
-        ::closedir(dir);
-        return names;
-    }
-    void clear() const
-    {
-        for (const auto& name : entries())
-            ::unlink((path_ + "/" + name).c_str());
-    }
-
-    std::string path_;
-    int previous_ = -1;
-};
-
-Scratch& scratch()
+// The folder each press writes its include files into, handed to it in its
+// environment: on a memory file system when there is one, so that the writer's
+// fsync costs nothing. The working directory stays, so that libFuzzer's own
+// relative paths keep working.
+const test::ScratchDir& scratch()
 {
-    static Scratch dir;
+    static const test::ScratchDir dir(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "",
+                                      test::ScratchDir::Enter::No);
     return dir;
 }
 
-const std::string& field(const PressWindow& window, InputField which)
+// Empties the folder for the next press.
+void clearScratch()
 {
-    return window.fields[static_cast<std::size_t>(which)];
+    for (const auto& name : test::directoryEntries(scratch().path()))
+        require(::unlink((scratch().path() + "/" + name).c_str()) == 0, "the scratch folder can be emptied");
+}
+
+// Every entry of the folder with its bytes; an entry that is no include file is
+// a fault.
+std::map<std::string, std::string> pressFiles()
+{
+    std::map<std::string, std::string> found;
+    for (const auto& name : test::directoryEntries(scratch().path())) {
+        require(kIncludeFiles.count(name) == 1, "the folder holds nothing but include files");
+        const auto bytes = test::readFile(scratch().path() + "/" + name);
+        require(bytes.has_value(), "an include file can be read");
+        found[name] = *bytes;
+    }
+    return found;
+}
+
+std::string field(const RecordingWindow& window, InputField which)
+{
+    return window.fieldText(which);
+}
+
+// The result field T1, T2, T3, T4 or Z by its position.
+std::string result(const RecordingWindow& window, std::size_t position)
+{
+    return window.resultText(static_cast<ResultField>(position));
+}
+
+bool resultsEmpty(const RecordingWindow& window)
+{
+    for (std::size_t i = 0; i < 5; ++i)
+        if (!result(window, i).empty())
+            return false;
+    return true;
 }
 
 // How the first checks of a press, before any file is written, must end it:
@@ -162,31 +115,31 @@ struct EarlyStop {
     std::string message;
     std::string error;
 };
-std::optional<EarlyStop> expectedEarlyStop(const PressWindow& window, char32_t separator)
+std::optional<EarlyStop> expectedEarlyStop(const RecordingWindow& window, char32_t separator)
 {
     const std::string& xtal = field(window, InputField::Xtal);
     const std::string& divide = field(window, InputField::Divide);
     if (xtal.empty())
-        return EarlyStop{kXtalEmpty, {}};
+        return EarlyStop{test::kXtalEmpty, {}};
     if (divide.empty())
-        return EarlyStop{kDivideEmpty, {}};
+        return EarlyStop{test::kDivideEmpty, {}};
     if (!isValidNumber(divide, separator))
-        return EarlyStop{kDivideInvalid, {}};
+        return EarlyStop{test::kDivideInvalid, {}};
     try {
         StrToInt(divide);
-    } catch (const KelvaraError& error) {
-        return EarlyStop{{}, error.message()};
+    } catch (const KelvaraError&) {
+        return EarlyStop{{}, test::conversionError(divide)};
     }
     const auto tooLong = [&](InputField which) { return characterCount(field(window, which)) > 255; };
     if (tooLong(InputField::Xtal) || tooLong(InputField::IF))
-        return EarlyStop{{}, "Range check error"};
+        return EarlyStop{{}, test::kRangeCheck};
     const double mhz = parseNumber(xtal);
     if (mhz < 0.5 || mhz > 20.0)
-        return EarlyStop{kXtalRange, {}};
+        return EarlyStop{test::kXtalRange, {}};
     for (const auto which :
          {InputField::Expected, InputField::Observed, InputField::ExpectedU, InputField::ObservedU})
         if (tooLong(which))
-            return EarlyStop{{}, "Range check error"};
+            return EarlyStop{{}, test::kRangeCheck};
     return std::nullopt;
 }
 
@@ -197,7 +150,7 @@ int toInt(const std::string& text)
 
 // The LED run's files and fields: constants that reach the pass's target, the
 // nop count as Z, and result fields that show what was found.
-void checkLedRun(const PressWindow& window, const CalculateCommand& command,
+void checkLedRun(const RecordingWindow& window, const CalculateCommand& command,
                  const std::map<std::string, std::string>& files, bool vhfUhf)
 {
     const TimingFormula& formula = command.formula();
@@ -228,7 +181,7 @@ void checkLedRun(const PressWindow& window, const CalculateCommand& command,
         uhf = fuzz::readConstantsFile(files.at("t123uled.inc"), {"AT1", "AT2", "AT3"});
         require(uhf.has_value(), "t123uled.inc holds three well-formed constant lines");
         require((*uhf)[0] <= 251, "the UHF T1 is at most 251");
-        const std::string& z = window.results[4];
+        const std::string& z = result(window, 4);
         require(z.size() == 1 && z[0] >= '0' && z[0] <= '8', "the UHF Z shows as 0..8");
         const TargetCount target =
             computeTargetCount(formula.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
@@ -239,27 +192,25 @@ void checkLedRun(const PressWindow& window, const CalculateCommand& command,
         require(count == target, "the UHF constants reach the target cycle count");
     }
 
-    require(window.results[3].empty(), "the LED run leaves T4 empty");
+    require(result(window, 3).empty(), "the LED run leaves T4 empty");
     const auto& shown = uhf ? uhf : first;
     if (!shown) {
-        for (const auto& text : window.results)
-            require(text.empty(), "without a solution the result fields stay empty");
+        require(resultsEmpty(window), "without a solution the result fields stay empty");
         return;
     }
     for (std::size_t i = 0; i < 3; ++i)
-        require(window.results[i] == std::to_string((*shown)[i]),
+        require(result(window, i) == std::to_string((*shown)[i]),
                 "the result fields show the written constants");
     if (!uhf)
-        require(window.results[4] == std::to_string(*firstZ), "the Z field shows the nop count");
+        require(result(window, 4) == std::to_string(*firstZ), "the Z field shows the nop count");
 }
 
-void checkLcdRun(const PressWindow& window, const std::map<std::string, std::string>& files,
+void checkLcdRun(const RecordingWindow& window, const std::map<std::string, std::string>& files,
                  const CalculateCommand& command)
 {
     if (files.count("t1234lcd.inc") == 0) {
         require(files.count("z4lcd.inc") == 0, "z4lcd.inc is written only after t1234lcd.inc");
-        for (const auto& text : window.results)
-            require(text.empty(), "without a solution the result fields stay empty");
+        require(resultsEmpty(window), "without a solution the result fields stay empty");
         return;
     }
     const auto values = fuzz::readConstantsFile(files.at("t1234lcd.inc"), {"T1", "T2", "T3", "T4"});
@@ -276,9 +227,9 @@ void checkLcdRun(const PressWindow& window, const std::map<std::string, std::str
                       static_cast<std::uint8_t>(*z));
     require(count == target, "the LCD constants reach the target cycle count");
     for (std::size_t i = 0; i < 4; ++i)
-        require(window.results[i] == std::to_string((*values)[i]),
+        require(result(window, i) == std::to_string((*values)[i]),
                 "the result fields show the written constants");
-    require(window.results[4] == std::to_string(*z), "the Z field shows the nop count");
+    require(result(window, 4) == std::to_string(*z), "the Z field shows the nop count");
 }
 
 // "iftable.inc" against the IF of the press: line 1 shows it to six decimals,
@@ -296,44 +247,47 @@ void checkIfTable(const std::string& bytes, ProjectKind project, double ifMhz)
     require(difference <= 1 || difference == 0xFFFFFFU, "the retlw lines hold the IF in steps of 10 Hz");
 }
 
-void checkPress(const PressWindow& window, const CalculateCommand& command,
+void checkPress(const RecordingWindow& window, const CalculateCommand& command,
                 const std::optional<std::string>& error, char32_t separator)
 {
-    const auto files = scratch().files();
-    require(window.waitCursors == 1 && window.cursorDepth == 0, "the wait cursor is shown once and set back");
-    require(window.eventRounds >= 1 && !window.eventsWhileIdle,
+    const auto files = pressFiles();
+    require(window.count(Kind::WaitCursor) == 1 && window.cursorDepth() == 0,
+            "the wait cursor is shown once and set back");
+    require(window.count(Kind::ProcessEvents) >= 1 && window.eventsOnlyUnderWaitCursor(),
             "events are processed only under the wait cursor");
     require(!command.isRunning(), "the press has ended");
 
     const std::string& divide = field(window, InputField::Divide);
     if (error)
-        require(kPressErrors.count(*error) == 1 || *error == conversionErrorMessage(divide),
+        require(kPressErrors.count(*error) == 1 || *error == test::conversionError(divide),
                 "the press ends with one of the program's error texts");
 
     if (const auto stop = expectedEarlyStop(window, separator)) {
         require(error.value_or("") == stop->error, "the first checks end the press with their error");
-        require(window.messages == (stop->message.empty() ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{stop->message}),
+        require(window.informationTexts() == (stop->message.empty()
+                                                  ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{stop->message}),
                 "the first checks end the press with their message");
         require(files.empty(), "a press stopped by its first checks writes nothing");
         return;
     }
 
-    const auto project = projectAt(window.project);
+    const auto project = projectAt(window.selectedProject());
     if (!project) {
         require(files.empty(), "without a project nothing is written");
-        require(error ? window.messages.empty() : window.messages == std::vector<std::string>{kNoProject},
+        require(error ? window.informationTexts().empty()
+                      : window.informationTexts() == std::vector<std::string>{test::kNoProject},
                 "without a project the press asks for one");
         return;
     }
-    if (error && *error == "Integer overflow")
+    if (error && *error == test::kIntegerOverflow)
         require(*project == ProjectKind::LedN && files.empty(), "only LED:N overflows, before any file");
 
     if (files.count("iftable.inc") == 1)
         checkIfTable(files.at("iftable.inc"), *project, command.inputs().ifMhz);
     const double ratio = command.inputs().ratioVhf;
-    if (window.messages.size() == 1 &&
-        window.messages[0] == implausibleMessage(field(window, InputField::Xtal))) {
+    if (window.informationTexts().size() == 1 &&
+        window.informationTexts()[0] == test::implausible(field(window, InputField::Xtal))) {
         require(!error && (ratio < 0.5 || ratio > 2.0),
                 "the plausibility message comes for a ratio outside 0.5..2");
         require(files.size() == 1 && files.count("iftable.inc") == 1,
@@ -351,7 +305,7 @@ void checkPress(const PressWindow& window, const CalculateCommand& command,
                 "a run writes only its own family's files");
 
     // The messages a run can show, in order, and the files that go with them.
-    const auto& shown = window.messages;
+    const auto& shown = window.informationTexts();
     const bool firstFound = files.count("t1234led.inc") == 1;
     const bool uhfFound = files.count("t123uled.inc") == 1;
     if (lcd) {
@@ -377,14 +331,14 @@ void checkPress(const PressWindow& window, const CalculateCommand& command,
 
 // One line per press, for seeing what a corpus reaches: the project position,
 // the error or the first line of each message, and the files written.
-void printOutcome(const PressWindow& window, const std::optional<std::string>& error)
+void printOutcome(const RecordingWindow& window, const std::optional<std::string>& error)
 {
-    std::string line = "outcome: project " + std::to_string(window.project);
+    std::string line = "outcome: project " + std::to_string(window.selectedProject());
     if (error)
         line += " | error: " + (error->front() == '\'' ? std::string("conversion error") : *error);
-    for (const auto& message : window.messages)
+    for (const auto& message : window.informationTexts())
         line += " | " + message.substr(0, message.find('\n'));
-    for (const auto& [name, bytes] : scratch().files())
+    for (const auto& [name, bytes] : pressFiles())
         line += " | " + name;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -394,17 +348,21 @@ void printOutcome(const PressWindow& window, const std::optional<std::string>& e
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    PressWindow window;
-    window.project = input.ConsumeIntegralInRange<int>(-1, 11);
+    // No copy of the files at each box: the checks read them after the press.
+    RecordingWindow window(false);
+    window.selectProject(input.ConsumeIntegralInRange<int>(-1, 11));
     const char32_t separator = input.ConsumeBool() ? U',' : U'.';
-    for (auto& text : window.fields)
-        text = input.ConsumeRandomLengthString(kMaxFieldBytes);
+    for (const auto which : {InputField::Xtal, InputField::Divide, InputField::IF, InputField::Expected,
+                             InputField::Observed, InputField::ExpectedU, InputField::ObservedU})
+        window.setField(which, input.ConsumeRandomLengthString(kMaxFieldBytes));
 
-    scratch().enter();
+    clearScratch();
+    PressEnvironment environment{separator, {}};
+    environment.output.path = scratch().path();
     CalculateCommand command;
     std::optional<std::string> error;
     try {
-        command.btnCalculateClick(window, PressEnvironment{separator, {}});
+        command.btnCalculateClick(window, environment);
     } catch (const KelvaraError& raised) {
         error = raised.message();
     } catch (...) {
@@ -413,6 +371,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPress(window, command, error, separator);
     if (std::getenv("KELVARA_PRESS_OUTCOME") != nullptr)
         printOutcome(window, error);
-    scratch().leave();
     return 0;
 }

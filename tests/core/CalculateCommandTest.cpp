@@ -2,6 +2,7 @@
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "calc/PressEnvironment.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
@@ -19,11 +20,9 @@ namespace {
 
 using test::PrintTo;
 
-using test::kLedDone;
+using namespace test; // the expected texts
 using test::RecordingWindow;
 using Kind = RecordingWindow::Kind;
-
-const std::string kRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
 
 struct Field {
     InputField field;
@@ -43,26 +42,20 @@ struct PressCase {
     std::vector<std::string> files;
 };
 
-struct PressOutcome {
-    std::string error;
-    std::vector<std::string> information;
-};
-
-PressOutcome press(CalculateCommand& command, RecordingWindow& window, char32_t separator = U'.')
+// One press; when `error` is not empty it must end with that error, else with none.
+void press(CalculateCommand& command, RecordingWindow& window, const std::string& error,
+           char32_t separator = U'.')
 {
-    PressOutcome outcome;
-    try {
-        command.btnCalculateClick(window, PressEnvironment{separator, {}});
-    } catch (const KelvaraError& error) {
-        outcome.error = error.what();
-    }
-    outcome.information = window.informationTexts();
-    return outcome;
+    const auto action = [&] { command.btnCalculateClick(window, PressEnvironment{separator, {}}); };
+    if (error.empty())
+        EXPECT_NO_THROW(action());
+    else
+        test::expectError(action, error);
 }
 
-class PressEnds : public testing::TestWithParam<PressCase> {
-  protected:
-};
+// The one table of the input checks: the box or the error each kind of field
+// text ends a press with, before any run.
+class PressEnds : public testing::TestWithParam<PressCase> {};
 
 TEST_P(PressEnds, WithItsMessageOrErrorAndTheCursorBack)
 {
@@ -74,13 +67,12 @@ TEST_P(PressEnds, WithItsMessageOrErrorAndTheCursorBack)
     window.selectProject(c.project);
     CalculateCommand command;
 
-    const PressOutcome outcome = press(command, window);
+    press(command, window, c.error);
 
-    EXPECT_EQ(outcome.error, c.error);
     if (c.information.empty())
-        EXPECT_TRUE(outcome.information.empty());
+        EXPECT_TRUE(window.informationTexts().empty());
     else
-        EXPECT_EQ(outcome.information, std::vector<std::string>{c.information});
+        EXPECT_EQ(window.informationTexts(), std::vector<std::string>{c.information});
     EXPECT_EQ(window.cursorDepth(), 0);
     EXPECT_EQ(window.events().back().kind, Kind::RestoreCursor);
     EXPECT_EQ(window.results(), "    ");
@@ -89,71 +81,62 @@ TEST_P(PressEnds, WithItsMessageOrErrorAndTheCursorBack)
 
 const std::vector<std::string> kNoFiles;
 const std::vector<std::string> kIfTableOnly = {"iftable.inc"};
-const std::string kConversion = " is not a valid integer value";
 const std::string kLong(256, '1');
 const std::string kTiny = "0." + std::string(252, '0') + "1";
+const std::string kTenThousandDigits(10000, '7');
+
+std::string repeat(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PressEnds,
     testing::Values(
-        PressCase{"XtalEmpty", {{InputField::Xtal, ""}}, 0, "Xtal frequency cant be empty!", "", kNoFiles},
-        PressCase{"XtalOnlyBlanksIsOutOfRange", {{InputField::Xtal, "   "}}, 0, kRange, "", kNoFiles},
-        PressCase{"XtalTooLow", {{InputField::Xtal, "0.49"}}, 0, kRange, "", kNoFiles},
-        PressCase{"XtalTooHigh", {{InputField::Xtal, "20.01"}}, 0, kRange, "", kNoFiles},
+        PressCase{"XtalEmpty", {{InputField::Xtal, ""}}, 0, kXtalEmpty, "", kNoFiles},
+        PressCase{"XtalOnlyBlanksIsOutOfRange", {{InputField::Xtal, "   "}}, 0, kXtalRange, "", kNoFiles},
+        PressCase{"XtalTooLow", {{InputField::Xtal, "0.49"}}, 0, kXtalRange, "", kNoFiles},
+        PressCase{"XtalTooHigh", {{InputField::Xtal, "20.01"}}, 0, kXtalRange, "", kNoFiles},
         PressCase{"DivideEmptyBeforeXtalRange",
                   {{InputField::Divide, ""}, {InputField::Xtal, "99"}},
                   0,
-                  "Predivision factor cant be empty!",
+                  kDivideEmpty,
                   "",
                   kNoFiles},
-        PressCase{"DivideBlanks",
-                  {{InputField::Divide, "  "}},
-                  0,
-                  "Predivision factor must be valid number!",
-                  "",
-                  kNoFiles},
-        PressCase{"DivideComma",
-                  {{InputField::Divide, "2,5"}},
-                  0,
-                  "Predivision factor must be valid number!",
-                  "",
-                  kNoFiles},
-        PressCase{"DivideSign",
-                  {{InputField::Divide, "-5"}},
-                  0,
-                  "Predivision factor must be valid number!",
-                  "",
-                  kNoFiles},
+        PressCase{"DivideBlanks", {{InputField::Divide, "  "}}, 0, kDivideInvalid, "", kNoFiles},
+        PressCase{"DivideComma", {{InputField::Divide, "2,5"}}, 0, kDivideInvalid, "", kNoFiles},
+        PressCase{"DivideSign", {{InputField::Divide, "-5"}}, 0, kDivideInvalid, "", kNoFiles},
         PressCase{
-            "DivideTrailingBlank", {{InputField::Divide, "12 "}}, 0, "", "'12 '" + kConversion, kNoFiles},
+            "DivideTrailingBlank", {{InputField::Divide, "12 "}}, 0, "", conversionError("12 "), kNoFiles},
         PressCase{
-            "DividePointDecimal", {{InputField::Divide, "2.5"}}, 0, "", "'2.5'" + kConversion, kNoFiles},
+            "DividePointDecimal", {{InputField::Divide, "2.5"}}, 0, "", conversionError("2.5"), kNoFiles},
         PressCase{"DivideTooLarge",
                   {{InputField::Divide, "2147483648"}},
                   0,
                   "",
-                  "'2147483648'" + kConversion,
+                  conversionError("2147483648"),
                   kNoFiles},
-        PressCase{"XtalTooLong", {{InputField::Xtal, kLong}}, 0, "", "Range check error", kNoFiles},
+        PressCase{"XtalTooLong", {{InputField::Xtal, kLong}}, 0, "", kRangeCheck, kNoFiles},
         PressCase{"IfTooLongBeforeXtalRange",
                   {{InputField::IF, std::string(300, 'x')}, {InputField::Xtal, "0"}},
                   0,
                   "",
-                  "Range check error",
+                  kRangeCheck,
                   kNoFiles},
-        PressCase{"ReadingTooLong", {{InputField::ObservedU, kLong}}, 0, "", "Range check error", kNoFiles},
+        PressCase{"ReadingTooLong", {{InputField::ObservedU, kLong}}, 0, "", kRangeCheck, kNoFiles},
         PressCase{"RatioOverflows",
                   {{InputField::Expected, std::string(255, '9')}, {InputField::Observed, kTiny}},
                   0,
                   "",
-                  "Floating point overflow",
+                  kFloatOverflow,
                   kNoFiles},
-        PressCase{"NoProject", {}, -1, "Select a project / timing formula, please.", "", kNoFiles},
-        PressCase{
-            "NoProjectPastTheItems", {}, 11, "Select a project / timing formula, please.", "", kNoFiles},
-        PressCase{
-            "LedNFactorOverflows", {{InputField::Divide, "85900"}}, 8, "", "Integer overflow", kNoFiles},
-        PressCase{"IfTooLarge", {{InputField::IF, "42949.673"}}, 0, "", "Range check error", kNoFiles},
+        PressCase{"NoProject", {}, -1, kNoProject, "", kNoFiles},
+        PressCase{"NoProjectPastTheItems", {}, 11, kNoProject, "", kNoFiles},
+        PressCase{"LedNFactorOverflows", {{InputField::Divide, "85900"}}, 8, "", kIntegerOverflow, kNoFiles},
+        PressCase{"IfTooLarge", {{InputField::IF, "42949.673"}}, 0, "", kRangeCheck, kNoFiles},
         PressCase{"LedNTargetTooLarge",
                   {{InputField::Divide, "4295"},
                    {InputField::Xtal, "20"},
@@ -161,12 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {InputField::Observed, "1"}},
                   8,
                   "",
-                  "Range check error",
+                  kRangeCheck,
                   kIfTableOnly},
         PressCase{"ExpectedZeroIsImplausible",
                   {{InputField::Expected, "0"}},
                   0,
-                  "Do you really have 10 MHz Xtal?\nSomething is wrong... Change your selection, please.",
+                  implausible("10"),
                   "",
                   kIfTableOnly},
         PressCase{"ImplausibleRepeatsXtalAsTyped",
@@ -174,26 +157,86 @@ INSTANTIATE_TEST_SUITE_P(
                    {InputField::Expected, "5"},
                    {InputField::Observed, "1"}},
                   9,
-                  "Do you really have  1,5 MHz\xC3\xA9 MHz Xtal?\nSomething is wrong... Change your "
-                  "selection, please.",
+                  implausible(" 1,5 MHz\xC3\xA9"),
                   "",
                   kIfTableOnly},
-        PressCase{"RatioJustAboveTwo",
-                  {{InputField::Expected, "2000001"}},
+        PressCase{
+            "RatioJustAboveTwo", {{InputField::Expected, "2000001"}}, 0, implausible("10"), "", kIfTableOnly},
+        PressCase{"ImplausibleKeepsBlanksAroundXtal",
+                  {{InputField::Xtal, " 10 "}, {InputField::Observed, "3000000"}},
                   0,
-                  "Do you really have 10 MHz Xtal?\nSomething is wrong... Change your selection, please.",
+                  implausible(" 10 "),
                   "",
-                  kIfTableOnly}),
+                  kIfTableOnly},
+        PressCase{"ImplausibleShowsMarkupAsTyped",
+                  {{InputField::Xtal, "<b>10</b>"}, {InputField::Expected, "5000000"}},
+                  0,
+                  implausible("<b>10</b>"),
+                  "",
+                  kIfTableOnly},
+        PressCase{
+            "XtalTenThousandDigits", {{InputField::Xtal, kTenThousandDigits}}, 0, "", kRangeCheck, kNoFiles},
+        PressCase{"IfTenThousandLetters",
+                  {{InputField::IF, std::string(10000, 'x')}},
+                  0,
+                  "",
+                  kRangeCheck,
+                  kNoFiles},
+        PressCase{"ReadingTenThousandBlanks",
+                  {{InputField::ObservedU, std::string(10000, ' ')}},
+                  0,
+                  "",
+                  kRangeCheck,
+                  kNoFiles},
+        PressCase{"Xtal255AccentedLettersOutOfRange",
+                  {{InputField::Xtal, repeat("\xC3\xA9", 255)}},
+                  0,
+                  kXtalRange,
+                  "",
+                  kNoFiles},
+        PressCase{"Xtal256AccentedLettersTooLong",
+                  {{InputField::Xtal, repeat("\xC3\xA9", 256)}},
+                  0,
+                  "",
+                  kRangeCheck,
+                  kNoFiles},
+        PressCase{"XtalFullwidthDigitsAreNoDigits",
+                  {{InputField::Xtal, "\xEF\xBC\x91\xEF\xBC\x90"}},
+                  0,
+                  kXtalRange,
+                  "",
+                  kNoFiles},
+        PressCase{
+            "DivideArabicIndicDigit", {{InputField::Divide, "\xD9\xA3"}}, 0, kDivideInvalid, "", kNoFiles},
+        PressCase{
+            "DivideFullwidthDigit", {{InputField::Divide, "\xEF\xBC\x91"}}, 0, kDivideInvalid, "", kNoFiles},
+        PressCase{"DivideRightToLeftMark",
+                  {{InputField::Divide, "\xE2\x80\x8F"
+                                        "1"}},
+                  0,
+                  kDivideInvalid,
+                  "",
+                  kNoFiles},
+        PressCase{
+            "DivideLeadingTab", {{InputField::Divide, "\t12"}}, 0, "", conversionError("\t12"), kNoFiles},
+        PressCase{"DivideTenThousandDigits",
+                  {{InputField::Divide, kTenThousandDigits}},
+                  0,
+                  "",
+                  conversionError(kTenThousandDigits),
+                  kNoFiles}),
     test::RowName());
 
 struct PassCase {
     const char* name;
     std::vector<Field> fields;
+    std::string message = kLedDone; // the run's message
 };
 
 class PressGoesOn : public testing::TestWithParam<PassCase> {};
 
-// These inputs pass every check: the AllLed run follows and shows its message.
+// These inputs pass every check: the AllLed run follows and shows its message
+// (whether it found a solution is the runs' table, RunsTest).
 TEST_P(PressGoesOn, ToTheRun)
 {
     const test::ScratchDir dir;
@@ -201,26 +244,32 @@ TEST_P(PressGoesOn, ToTheRun)
     for (const auto& f : GetParam().fields)
         window.setField(f.field, f.text);
     CalculateCommand command;
-    const PressOutcome outcome = press(command, window);
-    EXPECT_EQ(outcome.error, "");
-    ASSERT_EQ(outcome.information.size(), 1U);
-    EXPECT_TRUE(outcome.information[0].starts_with("Calculation was completed")) << outcome.information[0];
+    press(command, window, "");
+    EXPECT_EQ(window.informationTexts(), std::vector<std::string>{GetParam().message});
     EXPECT_EQ(window.cursorDepth(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PressGoesOn,
-    testing::Values(PassCase{"Defaults", {}}, PassCase{"XtalLowerBound", {{InputField::Xtal, "0.5"}}},
-                    PassCase{"XtalUpperBound", {{InputField::Xtal, "20"}}},
+    testing::Values(PassCase{"Defaults", {}},
+                    PassCase{"XtalLowerBound", {{InputField::Xtal, "0.5"}}, kLedNone},
+                    PassCase{"XtalUpperBound", {{InputField::Xtal, "20"}}, kLedNone},
                     PassCase{"DivideLeadingBlanks", {{InputField::Divide, "  12"}}},
                     PassCase{"RatioHalf", {{InputField::Expected, "500000"}}},
-                    PassCase{"RatioTwo", {{InputField::Expected, "2000000"}}},
+                    PassCase{"RatioTwo", {{InputField::Expected, "2000000"}}, kLedNone},
                     PassCase{"ObservedEmptyMeansRatioOne", {{InputField::Observed, ""}}},
                     PassCase{"ObservedZeroMeansRatioOne", {{InputField::Observed, "0"}}},
                     PassCase{"UhfReadingsAreNotJudged",
                              {{InputField::ExpectedU, "0"}, {InputField::ObservedU, "1e99"}}},
                     PassCase{"IfEmpty", {{InputField::IF, ""}}},
-                    PassCase{"XtalWithUnit", {{InputField::Xtal, " 10 MHz"}}}),
+                    PassCase{"XtalWithUnit", {{InputField::Xtal, " 10 MHz"}}},
+                    PassCase{"XtalWithCyrillicUnit", {{InputField::Xtal, "10 \xD0\x9C\xD0\x93\xD1\x86"}}},
+                    PassCase{"XtalBetweenEmoji",
+                             {{InputField::Xtal, "\xF0\x9F\x98\x80"
+                                                 "10\xF0\x9F\x98\x80"}}},
+                    PassCase{"XtalBetweenControlCharacters",
+                             {{InputField::Xtal, "\x01"
+                                                 "10\x1F"}}}),
     test::RowName());
 
 TEST(CalculateCommand, PressRunsItsStepsInOrder)
@@ -300,7 +349,7 @@ TEST(CalculateCommand, NextPressRunsAfterAnError)
     RecordingWindow window;
     window.setField(InputField::Divide, "12 ");
     CalculateCommand command;
-    EXPECT_THROW(command.btnCalculateClick(window, PressEnvironment{}), KelvaraError);
+    test::expectError([&] { command.btnCalculateClick(window, PressEnvironment{}); }, conversionError("12 "));
     EXPECT_FALSE(command.isRunning());
     window.setField(InputField::Divide, "1");
     command.btnCalculateClick(window, PressEnvironment{});
@@ -379,11 +428,11 @@ TEST(CalculateCommand, CommaLocaleChangesOnlyThePredividerCheck)
     RecordingWindow window;
     CalculateCommand command;
     window.setField(InputField::Divide, "2,5");
-    EXPECT_EQ(press(command, window, german.separator()).error, "'2,5' is not a valid integer value");
+    press(command, window, conversionError("2,5"), german.separator());
     RecordingWindow other;
     other.setField(InputField::Divide, "2.5");
-    EXPECT_EQ(press(command, other, german.separator()).information,
-              std::vector<std::string>{"Predivision factor must be valid number!"});
+    press(command, other, "", german.separator());
+    EXPECT_EQ(other.informationTexts(), std::vector<std::string>{kDivideInvalid});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "output/IfTable.h"
 #include "calc/Errors.h"
 #include "calc/Lines.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
 
@@ -13,16 +15,15 @@ namespace kelvara {
 namespace {
 
 using test::PrintTo;
-
-const std::string R = "           retlw      0";
+using namespace test; // the expected texts
 
 struct IfCase {
     const char* name;
     std::optional<ProjectKind> project;
     std::string ifText; // as typed into the field
     std::uint32_t value;
-    std::string line1;
-    std::string hex; // the six digits written on lines 2 to 4
+    std::string shown; // line 1 after "; IF: "
+    std::string hex;   // the six digits written on lines 2 to 4
 };
 
 class IfTableFile : public testing::TestWithParam<IfCase> {};
@@ -34,9 +35,7 @@ TEST_P(IfTableFile, WritesTheExactBytes)
     const double ifMhz = parseNumber(c.ifText);
     EXPECT_EQ(ifTableValue(c.project, ifMhz), c.value);
     writeIfTable(c.project, ifMhz, IncludeFolder{});
-    const std::string expected = c.line1 + "\r\n" + R + c.hex.substr(0, 2) + "h\r\n" + R +
-                                 c.hex.substr(2, 2) + "h\r\n" + R + c.hex.substr(4, 2) + "h\r\n";
-    EXPECT_EQ(test::readFile("iftable.inc"), expected);
+    EXPECT_EQ(test::readFile("iftable.inc"), ifTableLines(c.shown, c.hex));
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
 
@@ -44,25 +43,25 @@ constexpr auto kAll = ProjectKind::AllLed;
 
 INSTANTIATE_TEST_SUITE_P(
     Values, IfTableFile,
-    testing::Values(
-        IfCase{"Default", kAll, "10", 1000000, "; IF: 10.000000", "0F4240"},
-        IfCase{"TenPointSeven", kAll, "10.7", 1070000, "; IF: 10.700000", "1053B0"},
-        IfCase{"FourPointFive", kAll, "4.5", 450000, "; IF:  4.500000", "06DDD0"},
-        IfCase{"Small", kAll, "0.455", 45500, "; IF:  0.455000", "00B1BC"},
-        IfCase{"Atv128DividesBy100", ProjectKind::Atv128, "38.9", 38900, "; IF: 38.900000", "0097F4"},
-        IfCase{"Atv256DividesBy100", ProjectKind::Atv256, "38.9", 38900, "; IF: 38.900000", "0097F4"},
-        IfCase{"SameIfOtherProject", ProjectKind::LcdN, "38.9", 3890000, "; IF: 38.900000", "3B5B50"},
-        IfCase{"NoProjectCountsAsNotAtv", std::nullopt, "38.9", 3890000, "; IF: 38.900000", "3B5B50"},
-        IfCase{"Zero", kAll, "0", 0, "; IF:  0.000000", "000000"},
-        IfCase{"EmptyField", kAll, "", 0, "; IF:  0.000000", "000000"},
-        IfCase{"SeventhDigitDropped", kAll, "200", 20000000, "; IF: 200.000000", "312D00"},
-        IfCase{"Largest24Bit", kAll, "167.77215", 16777215, "; IF: 167.772150", "FFFFFF"},
-        IfCase{"First25Bit", kAll, "167.77216", 16777216, "; IF: 167.772160", "000000"},
-        IfCase{"Largest32Bit", kAll, "42949.67295", 4294967295U, "; IF: 42949.672950", "FFFFFF"},
-        IfCase{"TinyRoundsUpOnLine1", kAll, "0.0000005", 0, "; IF:  0.000001", "000000"},
-        IfCase{"StaysBelowTheHalf", kAll, "9.9999995", 1000000, "; IF:  9.999999", "0F4240"},
-        IfCase{"CarriesIntoIntegerDigits", kAll, "99.9999996", 10000000, "; IF: 100.000000", "989680"},
-        IfCase{"AtvLine1ShowsTheEnteredIf", ProjectKind::Atv128, "10.7", 10700, "; IF: 10.700000", "0029CC"}),
+    testing::Values(IfCase{"Default", kAll, "10", 1000000, "10.000000", "0F4240"},
+                    IfCase{"TenPointSeven", kAll, "10.7", 1070000, "10.700000", "1053B0"},
+                    IfCase{"FourPointFive", kAll, "4.5", 450000, " 4.500000", "06DDD0"},
+                    IfCase{"Small", kAll, "0.455", 45500, " 0.455000", "00B1BC"},
+                    IfCase{"Atv128DividesBy100", ProjectKind::Atv128, "38.9", 38900, "38.900000", "0097F4"},
+                    IfCase{"Atv256DividesBy100", ProjectKind::Atv256, "38.9", 38900, "38.900000", "0097F4"},
+                    IfCase{"SameIfOtherProject", ProjectKind::LcdN, "38.9", 3890000, "38.900000", "3B5B50"},
+                    IfCase{"NoProjectCountsAsNotAtv", std::nullopt, "38.9", 3890000, "38.900000", "3B5B50"},
+                    IfCase{"Zero", kAll, "0", 0, " 0.000000", "000000"},
+                    IfCase{"EmptyField", kAll, "", 0, " 0.000000", "000000"},
+                    IfCase{"SeventhDigitDropped", kAll, "200", 20000000, "200.000000", "312D00"},
+                    IfCase{"Largest24Bit", kAll, "167.77215", 16777215, "167.772150", "FFFFFF"},
+                    IfCase{"First25Bit", kAll, "167.77216", 16777216, "167.772160", "000000"},
+                    IfCase{"Largest32Bit", kAll, "42949.67295", 4294967295U, "42949.672950", "FFFFFF"},
+                    IfCase{"TinyRoundsUpOnLine1", kAll, "0.0000005", 0, " 0.000001", "000000"},
+                    IfCase{"StaysBelowTheHalf", kAll, "9.9999995", 1000000, " 9.999999", "0F4240"},
+                    IfCase{"CarriesIntoIntegerDigits", kAll, "99.9999996", 10000000, "100.000000", "989680"},
+                    IfCase{"AtvLine1ShowsTheEnteredIf", ProjectKind::Atv128, "10.7", 10700, "10.700000",
+                           "0029CC"}),
     test::RowName());
 
 struct FixedCase {
@@ -93,7 +92,7 @@ struct IfErrorCase {
     const char* name;
     std::optional<ProjectKind> project;
     double ifMhz;
-    const char* message;
+    std::string message;
 };
 
 class IfTableErrors : public testing::TestWithParam<IfErrorCase> {};
@@ -103,29 +102,23 @@ TEST_P(IfTableErrors, RaiseBeforeTheFileIsTouched)
     const auto& c = GetParam();
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "earlier press\r\n");
-    try {
-        writeIfTable(c.project, c.ifMhz, IncludeFolder{});
-        FAIL() << "no error";
-    } catch (const KelvaraError& error) {
-        EXPECT_STREQ(error.what(), c.message);
-    }
+    expectError([&] { writeIfTable(c.project, c.ifMhz, IncludeFolder{}); }, c.message);
     EXPECT_EQ(test::readFile("iftable.inc"), "earlier press\r\n");
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, IfTableErrors,
-    testing::Values(IfErrorCase{"JustTooLarge", ProjectKind::AllLed, 42949.673, "Range check error"},
-                    IfErrorCase{"AtvJustTooLarge", ProjectKind::Atv256, 4294967.2955, "Range check error"},
-                    IfErrorCase{"Beyond64Bits", ProjectKind::AllLed, 1e20,
-                                "Invalid floating point operation"},
-                    IfErrorCase{"Huge", ProjectKind::AllLed, 1e250, "Invalid floating point operation"}),
+    testing::Values(IfErrorCase{"JustTooLarge", ProjectKind::AllLed, 42949.673, kRangeCheck},
+                    IfErrorCase{"AtvJustTooLarge", ProjectKind::Atv256, 4294967.2955, kRangeCheck},
+                    IfErrorCase{"Beyond64Bits", ProjectKind::AllLed, 1e20, kInvalidFloatOp},
+                    IfErrorCase{"Huge", ProjectKind::AllLed, 1e250, kInvalidFloatOp}),
     test::RowName());
 
 TEST(IfTable, AtvLimitIsHundredTimesHigher)
 {
     EXPECT_EQ(ifTableValue(ProjectKind::Atv128, 4294967.295), 4294967295U);
-    EXPECT_THROW(ifTableValue(ProjectKind::AllLed, 4294967.295), KelvaraError);
+    expectError([] { ifTableValue(ProjectKind::AllLed, 4294967.295); }, kRangeCheck);
 }
 
 // The point on line 1 is "." whatever the locale the process runs in.

@@ -1,6 +1,8 @@
 #include "calc/Lines.h"
 #include "calc/Errors.h"
 
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/TestNames.h"
 #include <cmath>
 
@@ -97,12 +99,8 @@ TEST_P(FieldLength, RaisesRangeCheckPast255Characters)
 {
     const auto& c = GetParam();
     if (c.raises) {
-        try {
-            parseNumber(c.text);
-            FAIL() << "no error";
-        } catch (const KelvaraError& error) {
-            EXPECT_STREQ(error.what(), "Range check error");
-        }
+        test::expectError([&] { parseNumber(c.text); }, test::kRangeCheck);
+        test::expectError([&] { cleanNumberText(c.text); }, test::kRangeCheck);
     } else {
         EXPECT_NO_THROW(parseNumber(c.text));
     }

@@ -1,5 +1,7 @@
 #include "calc/Projects.h"
 #include "calc/Errors.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@ namespace kelvara {
 namespace {
 
 using test::PrintTo;
+using namespace test; // the expected texts
 
 struct TargetCase {
     const char* name;
@@ -77,7 +80,7 @@ struct ErrorCase {
     std::int32_t factor;
     double xtalMhz;
     double ratio;
-    const char* message;
+    std::string message;
 };
 
 class TargetCountErrors : public testing::TestWithParam<ErrorCase> {};
@@ -85,22 +88,16 @@ class TargetCountErrors : public testing::TestWithParam<ErrorCase> {};
 TEST_P(TargetCountErrors, RaiseTheirMessage)
 {
     const auto& c = GetParam();
-    try {
-        computeTargetCount(c.factor, c.xtalMhz, c.ratio);
-        FAIL() << "no error";
-    } catch (const KelvaraError& error) {
-        EXPECT_STREQ(error.what(), c.message);
-    }
+    expectError([&] { computeTargetCount(c.factor, c.xtalMhz, c.ratio); }, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, TargetCountErrors,
-    testing::Values(ErrorCase{"LedNFactorTooLarge", 85899 * 25000, 10.0, 1.0, "Range check error"},
-                    ErrorCase{"LedN4295At20MHzRatio2", 4295 * 25000, 20.0, 2.0, "Range check error"},
-                    ErrorCase{"JustAbove32Bits", 1, 4294967295.5 + 1.0, 1.0, "Range check error"},
-                    ErrorCase{"HugeUhfRatio", 64000, 20.0, 1e300, "Invalid floating point operation"},
-                    ErrorCase{"Just2To63", 1, 9223372036854775808.0, 1.0,
-                              "Invalid floating point operation"}),
+    testing::Values(ErrorCase{"LedNFactorTooLarge", 85899 * 25000, 10.0, 1.0, kRangeCheck},
+                    ErrorCase{"LedN4295At20MHzRatio2", 4295 * 25000, 20.0, 2.0, kRangeCheck},
+                    ErrorCase{"JustAbove32Bits", 1, 4294967295.5 + 1.0, 1.0, kRangeCheck},
+                    ErrorCase{"HugeUhfRatio", 64000, 20.0, 1e300, kInvalidFloatOp},
+                    ErrorCase{"Just2To63", 1, 9223372036854775808.0, 1.0, kInvalidFloatOp}),
     test::RowName());
 
 TEST(ComputeTargetCount, LargestValueFits)
@@ -111,13 +108,8 @@ TEST(ComputeTargetCount, LargestValueFits)
 TEST(FormulaFor, LedNFactorOverflowsAt85900)
 {
     EXPECT_EQ(formulaFor(ProjectKind::LedN, 85899).cyclesPerMhz, 2147475000);
-    try {
-        formulaFor(ProjectKind::LedN, 85900);
-        FAIL() << "no error";
-    } catch (const KelvaraError& error) {
-        EXPECT_STREQ(error.what(), "Integer overflow");
-    }
-    EXPECT_THROW(formulaFor(ProjectKind::LedN, 2147483647), KelvaraError);
+    expectError([] { formulaFor(ProjectKind::LedN, 85900); }, kIntegerOverflow);
+    expectError([] { formulaFor(ProjectKind::LedN, 2147483647); }, kIntegerOverflow);
 }
 
 TEST(FormulaFor, TheTable)
@@ -168,8 +160,8 @@ TEST(CycleCounts, LargestCountsAndSmallest)
 
 TEST(CycleCounts, LedArithmeticIsChecked)
 {
-    EXPECT_THROW(ledCycleCount(2147483647, 7, 36, 1, 1, 1, 0), KelvaraError);
-    EXPECT_THROW(ledCycleCount(-1, 7, 36, 1, 1, 1, 0), KelvaraError);
+    expectError([] { ledCycleCount(2147483647, 7, 36, 1, 1, 1, 0); }, kIntegerOverflow);
+    expectError([] { ledCycleCount(-1, 7, 36, 1, 1, 1, 0); }, kRangeCheck);
 }
 
 } // namespace

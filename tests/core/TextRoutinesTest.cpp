@@ -2,6 +2,8 @@
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/TestNames.h"
 #include <cstdint>
 #include <cstdlib>
@@ -35,12 +37,7 @@ TEST_P(PredividerText, CheckThenConversion)
     if (c.value) {
         EXPECT_EQ(StrToInt(c.text), *c.value);
     } else {
-        try {
-            StrToInt(c.text);
-            FAIL() << "converted";
-        } catch (const KelvaraError& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + c.text + "' is not a valid integer value");
-        }
+        test::expectError([&] { StrToInt(c.text); }, test::conversionError(c.text));
     }
 }
 

@@ -5,9 +5,10 @@
 
 namespace kelvara::test {
 
-// The program's messages and file lines as the tests expect them, spelled out
-// here once rather than taken from the code under test.
+// The program's messages, error texts and file lines as the tests expect them,
+// spelled out here once rather than taken from the code under test.
 
+// The information boxes of the runs.
 inline const std::string kLedDone = "Calculation was completed, include files were created...\n"
                                     "            Now you can start compilation.";
 inline const std::string kHfDone = "Calculation for HF was completed, include files were created...\n"
@@ -20,6 +21,51 @@ inline const std::string kUhfNone = "Calculation for UHF was completed, but solu
                                     "              Try slower Xtal, please.";
 inline const std::string kLcdNone = "Calculation was completed, but solution as NOT found...\n"
                                     "            Try different parameters, please.";
+
+// The information boxes of the input checks.
+inline const std::string kXtalEmpty = "Xtal frequency cant be empty!";
+inline const std::string kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
+inline const std::string kDivideEmpty = "Predivision factor cant be empty!";
+inline const std::string kDivideInvalid = "Predivision factor must be valid number!";
+inline const std::string kNoProject = "Select a project / timing formula, please.";
+
+// The plausibility box, repeating the crystal field's text as it was typed.
+inline std::string implausible(const std::string& xtalText)
+{
+    return "Do you really have " + xtalText +
+           " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+}
+
+// The error texts.
+inline const std::string kRangeCheck = "Range check error";
+inline const std::string kIntegerOverflow = "Integer overflow";
+inline const std::string kInvalidFloatOp = "Invalid floating point operation";
+inline const std::string kFloatDivByZero = "Floating point division by zero";
+inline const std::string kFloatOverflow = "Floating point overflow";
+inline const std::string kFileNotFound = "File not found";
+inline const std::string kInvalidFilename = "Invalid filename";
+inline const std::string kTooManyOpenFiles = "Too many open files";
+inline const std::string kFileAccessDenied = "File access denied";
+inline const std::string kDiskFull = "Disk full";
+
+// Any other failed file operation: "I/O error <errno>".
+inline std::string ioError(int errnoValue)
+{
+    return "I/O error " + std::to_string(errnoValue);
+}
+
+// The predivider's conversion error, quoting the whole field text.
+inline std::string conversionError(const std::string& fieldText)
+{
+    return "'" + fieldText + "' is not a valid integer value";
+}
+
+// An error text as its box shows it, for the texts ending in a letter, digit or
+// quote that a press can end with: with a point after it.
+inline std::string inErrorBox(const std::string& error)
+{
+    return error + ".";
+}
 
 // The texts, each followed by CR LF.
 inline std::string crlfLines(const std::vector<std::string>& texts)
@@ -45,5 +91,16 @@ inline std::string nopLines(int z)
 {
     return crlfLines(std::vector<std::string>(static_cast<std::size_t>(z), "          nop"));
 }
+
+// "iftable.inc": line 1 "; IF: <shown>", then the six hex digits on three retlw lines.
+inline std::string ifTableLines(const std::string& shown, const std::string& hex)
+{
+    const std::string retlw = "           retlw      0";
+    return crlfLines({"; IF: " + shown, retlw + hex.substr(0, 2) + "h", retlw + hex.substr(2, 2) + "h",
+                      retlw + hex.substr(4, 2) + "h"});
+}
+
+// The IF table of the window's initial IF of 10 MHz.
+inline const std::string kIfTable10 = ifTableLines("10.000000", "0F4240");
 
 } // namespace kelvara::test

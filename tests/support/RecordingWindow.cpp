@@ -4,7 +4,7 @@
 
 namespace kelvara::test {
 
-RecordingWindow::RecordingWindow()
+RecordingWindow::RecordingWindow(bool snapshotFiles) : snapshotFiles_(snapshotFiles)
 {
     fields_ = {{InputField::Xtal, "10"},          {InputField::IF, "10"},
                {InputField::Divide, "1"},         {InputField::Expected, "1000000"},
@@ -26,9 +26,8 @@ void RecordingWindow::setResultText(ResultField field, std::string_view text)
 void RecordingWindow::showInformation(std::string_view text)
 {
     Event event{Kind::Information, ResultField::T1, std::string(text), {}};
-    for (const auto& name : kIncludeFiles)
-        if (auto bytes = readFile(name))
-            event.files[name] = *bytes;
+    if (snapshotFiles_)
+        event.files = includeFilesPresent();
     events_.push_back(std::move(event));
 }
 
@@ -49,6 +48,28 @@ void RecordingWindow::processPendingEvents()
     events_.push_back({Kind::ProcessEvents, ResultField::T1, {}, {}});
     if (onProcessEvents)
         onProcessEvents();
+}
+
+int RecordingWindow::count(Kind kind) const
+{
+    int n = 0;
+    for (const auto& event : events_)
+        n += event.kind == kind ? 1 : 0;
+    return n;
+}
+
+bool RecordingWindow::eventsOnlyUnderWaitCursor() const
+{
+    int depth = 0;
+    for (const auto& event : events_) {
+        if (event.kind == Kind::WaitCursor)
+            ++depth;
+        else if (event.kind == Kind::RestoreCursor)
+            --depth;
+        else if (event.kind == Kind::ProcessEvents && depth <= 0)
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::string> RecordingWindow::informationTexts() const

@@ -24,7 +24,9 @@ class RecordingWindow : public CalcWindow {
     };
 
     // The window's initial field contents, with item 0 (AllLed) selected.
-    RecordingWindow();
+    // `snapshotFiles`: whether each information box records the include files
+    // present in the working directory (the fuzzer turns it off for speed).
+    explicit RecordingWindow(bool snapshotFiles = true);
 
     void setField(InputField field, std::string text) { fields_[field] = std::move(text); }
     void selectProject(int position) { selected_ = position; }
@@ -49,6 +51,10 @@ class RecordingWindow : public CalcWindow {
     std::string results() const;
     // How many wait cursors are in force now.
     int cursorDepth() const { return cursorDepth_; }
+    // How many events of that kind were recorded.
+    int count(Kind kind) const;
+    // Whether every round of pending events came while a wait cursor was shown.
+    bool eventsOnlyUnderWaitCursor() const;
 
     // Called on every round of pending events, e.g. to press Calculate again.
     std::function<void()> onProcessEvents;
@@ -58,6 +64,7 @@ class RecordingWindow : public CalcWindow {
     std::map<ResultField, std::string> results_;
     int selected_ = 0;
     int cursorDepth_ = 0;
+    bool snapshotFiles_ = true;
     std::vector<Event> events_;
     std::vector<PassOutcome> passes_;
     std::vector<std::string> filesWritten_;

@@ -9,19 +9,25 @@
 
 namespace kelvara::test {
 
-ScratchDir::ScratchDir() : previous_(std::filesystem::current_path())
+ScratchDir::ScratchDir(const std::string& base, Enter enter)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-test-XXXXXX").string();
+    const std::filesystem::path folder =
+        base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);
+    std::string pattern = (folder / "kelvara-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a scratch directory");
     path_ = pattern;
-    std::filesystem::current_path(path_);
+    if (enter == Enter::Yes) {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
 }
 
 ScratchDir::~ScratchDir()
 {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
+    if (!previous_.empty())
+        std::filesystem::current_path(previous_, ignored);
     // Tests may have taken write rights away; give them back so the folder goes.
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
@@ -55,6 +61,23 @@ std::vector<std::string> directoryEntries(const std::string& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> includeFilesPresent()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& name : kIncludeFiles)
+        if (auto bytes = readFile(name))
+            files[name] = *bytes;
+    return files;
+}
+
+std::map<std::string, std::string> workingDirFiles()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& name : directoryEntries())
+        files[name] = readFile(name).value_or("<unreadable>");
+    return files;
 }
 
 } // namespace kelvara::test

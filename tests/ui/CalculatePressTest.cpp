@@ -27,50 +27,15 @@ namespace {
 
 using Kind = ShownBox::Kind;
 
-const QString kLedDone = "Calculation was completed, include files were created...\n"
-                         "            Now you can start compilation.";
-const QString kHfDone = "Calculation for HF was completed, include files were created...\n"
-                        "            Now it will start UHF calculation.";
-const QString kUhfDone = "Calculation for UHF was completed, include files are created...\n"
-                         "              You can start the compillation.";
-const QString kLedNone = "Calculation was completed, but solution as NOT found...\n"
-                         "            Try different parameters (lower Xtal frequency), please.";
-const QString kXtalEmpty = "Xtal frequency cant be empty!";
-const QString kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
-const QString kDivideEmpty = "Predivision factor cant be empty!";
-const QString kDivideInvalid = "Predivision factor must be valid number!";
-const QString kNoProject = "Select a project / timing formula, please.";
+using test::equLines;
+using test::nopLines;
 
-QString implausible(const QString& xtal)
-{
-    return "Do you really have " + xtal + " MHz Xtal?\nSomething is wrong... Change your selection, please.";
-}
-
-QByteArray equ(const char* name, int value)
-{
-    return QByteArray(name) + "          equ       ." + QByteArray::number(value) + "\r\n";
-}
-
-QByteArray nops(int count)
-{
-    return QByteArray("          nop\r\n").repeated(count);
-}
-
-QByteArray ifTable(const char* line1, const char* hex)
-{
-    QByteArray bytes = QByteArray("; IF: ") + line1 + "\r\n";
-    for (int i = 0; i < 3; ++i)
-        bytes += QByteArray("           retlw      0") + QByteArray(hex).mid(2 * i, 2) + "h\r\n";
-    return bytes;
-}
-
-const QByteArray kIfTable10 = ifTable("10.000000", "0F4240");
+const QString kLedDone = qs(test::kLedDone);
+const QByteArray kIfTable10 = qbytes(test::kIfTable10);
 
 QByteArray ledFile(const char* prefix, int t1, int t2, int t3)
 {
-    const QByteArray p(prefix);
-    return equ((p + "T1").constData(), t1) + equ((p + "T2").constData(), t2) +
-           equ((p + "T3").constData(), t3);
+    return qbytes(equLines(prefix, {t1, t2, t3}));
 }
 
 struct ExpectedBox {
@@ -163,163 +128,72 @@ int CalculatePressTest::execUntilQuit()
     return QApplication::exec();
 }
 
+// What the window adds to a press: the project chosen from its list, the
+// fields typed, the result fields cleared at the start, the wait cursor during
+// the press and the arrow over each box, the kind of each box and the point the
+// error box adds. The results, messages and file bytes of every project and
+// every input check have their table in the core's tests (RunsTest,
+// CalculateCommandTest); the rows here are one of each kind, to show that the
+// window is wired to the core.
 void CalculatePressTest::press_data()
 {
     QTest::addColumn<PressRow>("row");
 
-    const std::map<QString, QByteArray> allLed10 = {
-        {"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 161, 175, 49)}, {"z4led.inc", nops(1)}};
+    const std::map<QString, QByteArray> allLed10 = {{"iftable.inc", kIfTable10},
+                                                    {"t1234led.inc", ledFile("", 161, 175, 49)},
+                                                    {"z4led.inc", qbytes(nopLines(1))}};
     const QStringList allLedFiles = {"iftable.inc", "t1234led.inc", "z4led.inc"};
 
-    QTest::newRow("AllLed at 10 MHz") << PressRow{
+    QTest::newRow("LED: AllLed at 10 MHz") << PressRow{
         0, {}, {"161", "175", "49", "", "1"}, {{Kind::Information, kLedDone, allLedFiles}}, allLed10};
-    QTest::newRow("AllLed at 4 MHz") << PressRow{
-        0,
-        {{"edtXtal", "4"}},
-        {"41", "182", "29", "", "1"},
-        {{Kind::Information, kLedDone, allLedFiles}},
-        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 41, 182, 29)}, {"z4led.inc", nops(1)}}};
-    QTest::newRow("AllLed at 1 MHz, below the coarse start") << PressRow{
-        0,
-        {{"edtXtal", "1"}},
-        {"7", "3", "49", "", "1"},
-        {{Kind::Information, kLedDone, allLedFiles}},
-        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 7, 3, 49)}, {"z4led.inc", nops(1)}}};
-    QTest::newRow("AllLed at 15 MHz, no nop lines") << PressRow{
-        0,
-        {{"edtXtal", "15"}},
-        {"251", "240", "16", "", "0"},
-        {{Kind::Information, kLedDone, allLedFiles}},
-        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 251, 240, 16)}, {"z4led.inc", ""}}};
     QTest::newRow("result fields typed into are cleared")
         << PressRow{0,
                     {{"ledtT1", "99"}, {"ledtT4", "5"}, {"ledtZ", "x"}},
                     {"161", "175", "49", "", "1"},
                     {{Kind::Information, kLedDone, allLedFiles}},
                     allLed10};
-    QTest::newRow("EightDigitLed at 4 MHz") << PressRow{
-        4,
-        {{"edtXtal", "4"}},
-        {"131", "161", "44", "", "1"},
-        {{Kind::Information, kLedDone, allLedFiles}},
-        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 131, 161, 44)}, {"z4led.inc", nops(1)}}};
-    QTest::newRow("TwoDotLed at 10 MHz") << PressRow{
-        5,
-        {},
-        {"161", "161", "49", "", "1"},
-        {{Kind::Information, kLedDone, allLedFiles}},
-        {{"iftable.inc", kIfTable10}, {"t1234led.inc", ledFile("", 161, 161, 49)}, {"z4led.inc", nops(1)}}};
-    QTest::newRow("Atv128 with its IF divided by 100")
-        << PressRow{6,
-                    {{"edtIF", "38.9"}},
-                    {"221", "144", "42", "", "2"},
-                    {{Kind::Information, kLedDone, allLedFiles}},
-                    {{"iftable.inc", ifTable("38.900000", "0097F4")},
-                     {"t1234led.inc", ledFile("", 221, 144, 42)},
-                     {"z4led.inc", nops(2)}}};
-    QTest::newRow("VhfUhf64, HF then UHF") << PressRow{
-        2,
-        {},
-        {"31", "141", "49", "", "1"},
-        {{Kind::Information, kHfDone, allLedFiles},
-         {Kind::Information, kUhfDone, {"iftable.inc", "t1234led.inc", "t123uled.inc", "z4led.inc"}}},
-        {{"iftable.inc", kIfTable10},
-         {"t1234led.inc", ledFile("X", 161, 175, 49)},
-         {"z4led.inc", nops(1)},
-         {"t123uled.inc", ledFile("A", 31, 141, 49)}}};
-    QTest::newRow("VhfUhf256") << PressRow{
-        1,
-        {},
-        {"221", "144", "89", "", "1"},
-        {{Kind::Information, kHfDone, {}}, {Kind::Information, kUhfDone, {}}},
-        {{"iftable.inc", kIfTable10},
-         {"t1234led.inc", ledFile("X", 161, 175, 49)},
-         {"z4led.inc", nops(1)},
-         {"t123uled.inc", ledFile("A", 221, 144, 89)}}};
-    QTest::newRow("VhfUhf128") << PressRow{
-        3,
-        {},
-        {"91", "165", "102", "", "2"},
-        {{Kind::Information, kHfDone, {}}, {Kind::Information, kUhfDone, {}}},
-        {{"iftable.inc", kIfTable10},
-         {"t1234led.inc", ledFile("X", 161, 175, 49)},
-         {"z4led.inc", nops(1)},
-         {"t123uled.inc", ledFile("A", 91, 165, 102)}}};
-    QTest::newRow("AllLcd at 10 MHz, no box")
+    QTest::newRow("VHF/UHF: VhfUhf64, HF then UHF")
+        << PressRow{2,
+                    {},
+                    {"31", "141", "49", "", "1"},
+                    {{Kind::Information, qs(test::kHfDone), allLedFiles},
+                     {Kind::Information,
+                      qs(test::kUhfDone),
+                      {"iftable.inc", "t1234led.inc", "t123uled.inc", "z4led.inc"}}},
+                    {{"iftable.inc", kIfTable10},
+                     {"t1234led.inc", ledFile("X", 161, 175, 49)},
+                     {"z4led.inc", qbytes(nopLines(1))},
+                     {"t123uled.inc", ledFile("A", 31, 141, 49)}}};
+    QTest::newRow("LCD: AllLcd at 10 MHz, no box")
         << PressRow{9,
                     {},
                     {"11", "10", "240", "203", "8"},
                     {},
                     {{"iftable.inc", kIfTable10},
-                     {"t1234lcd.inc", equ("T1", 11) + equ("T2", 10) + equ("T3", 240) + equ("T4", 203)},
-                     {"z4lcd.inc", nops(8)}}};
-    QTest::newRow("LcdN at 10 MHz") << PressRow{
-        10,
-        {},
-        {"11", "25", "248", "44", "7"},
-        {},
-        {{"iftable.inc", kIfTable10},
-         {"t1234lcd.inc", equ("T1", 11) + equ("T2", 25) + equ("T3", 248) + equ("T4", 44)},
-         {"z4lcd.inc", nops(7)}}};
-    QTest::newRow("AllLcd, smallest target")
-        << PressRow{9,
-                    {{"edtXtal", "0.5"}, {"edtExpected", "500000"}},
-                    {"11", "1", "37", "254", "0"},
-                    {},
-                    {{"iftable.inc", kIfTable10},
-                     {"t1234lcd.inc", equ("T1", 11) + equ("T2", 1) + equ("T3", 37) + equ("T4", 254)},
-                     {"z4lcd.inc", ""}}};
-    QTest::newRow("AllLed at 0.5 MHz, no solution")
-        << PressRow{0,
-                    {{"edtXtal", "0.5"}},
-                    kNoResults,
-                    {{Kind::Information, kLedNone, {"iftable.inc"}}},
-                    {{"iftable.inc", kIfTable10}}};
-    QTest::newRow("empty crystal") << PressRow{
-        0, {{"edtXtal", ""}}, kNoResults, {{Kind::Information, kXtalEmpty, {}}}, {}};
-    QTest::newRow("crystal of blanks is out of range")
-        << PressRow{0, {{"edtXtal", "   "}}, kNoResults, {{Kind::Information, kXtalRange, {}}}, {}};
-    QTest::newRow("crystal 0.49") << PressRow{
-        0, {{"edtXtal", "0.49"}}, kNoResults, {{Kind::Information, kXtalRange, {}}}, {}};
-    QTest::newRow("crystal 20.01") << PressRow{
-        0, {{"edtXtal", "20.01"}}, kNoResults, {{Kind::Information, kXtalRange, {}}}, {}};
-    QTest::newRow("empty predivider before the range") << PressRow{0,
-                                                                   {{"edtXtal", "99"}, {"lbledtDivide", ""}},
-                                                                   kNoResults,
-                                                                   {{Kind::Information, kDivideEmpty, {}}},
-                                                                   {}};
-    QTest::newRow("predivider of blanks")
-        << PressRow{0, {{"lbledtDivide", "  "}}, kNoResults, {{Kind::Information, kDivideInvalid, {}}}, {}};
-    QTest::newRow("predivider with a trailing blank")
-        << PressRow{0,
-                    {{"lbledtDivide", "12 "}},
-                    kNoResults,
-                    {{Kind::Error, "'12 ' is not a valid integer value.", {}}},
-                    {}};
+                     {"t1234lcd.inc", qbytes(equLines("", {11, 10, 240, 203}))},
+                     {"z4lcd.inc", qbytes(nopLines(8))}}};
+    QTest::newRow("input message: empty crystal")
+        << PressRow{0, {{"edtXtal", ""}}, kNoResults, {{Kind::Information, qs(test::kXtalEmpty), {}}}, {}};
     QTest::newRow("earlier results cleared by an input message")
         << PressRow{0,
                     {{"ledtT1", "1"}, {"ledtT2", "2"}, {"ledtZ", "3"}, {"edtXtal", ""}},
                     kNoResults,
-                    {{Kind::Information, kXtalEmpty, {}}},
+                    {{Kind::Information, qs(test::kXtalEmpty), {}}},
                     {}};
-    QTest::newRow("zero expected reading is implausible")
+    QTest::newRow("error with a point: predivider with a trailing blank")
         << PressRow{0,
-                    {{"edtExpected", "0"}},
+                    {{"lbledtDivide", "12 "}},
                     kNoResults,
-                    {{Kind::Information, implausible("10"), {"iftable.inc"}}},
-                    {{"iftable.inc", kIfTable10}}};
-    QTest::newRow("implausible repeats the crystal text as typed")
+                    {{Kind::Error, qs(test::inErrorBox(test::conversionError("12 "))), {}}},
+                    {}};
+    QTest::newRow("error with a point: IF too large for the table")
         << PressRow{0,
-                    {{"edtXtal", " 10 "}, {"edtObserved", "3000000"}},
+                    {{"edtIF", "42949.673"}},
                     kNoResults,
-                    {{Kind::Information, implausible(" 10 "), {"iftable.inc"}}},
-                    {{"iftable.inc", kIfTable10}}};
-    QTest::newRow("LedN factor overflows") << PressRow{
-        8, {{"lbledtDivide", "100000"}}, kNoResults, {{Kind::Error, "Integer overflow.", {}}}, {}};
-    QTest::newRow("IF too large for the table")
-        << PressRow{0, {{"edtIF", "42949.673"}}, kNoResults, {{Kind::Error, "Range check error.", {}}}, {}};
+                    {{Kind::Error, qs(test::inErrorBox(test::kRangeCheck)), {}}},
+                    {}};
     QTest::newRow("typed project text selects none")
-        << PressRow{-1, {}, kNoResults, {{Kind::Information, kNoProject, {}}}, {}};
+        << PressRow{-1, {}, kNoResults, {{Kind::Information, qs(test::kNoProject), {}}}, {}};
 }
 
 void CalculatePressTest::press()
@@ -409,7 +283,7 @@ void CalculatePressTest::fileBlockedByADirectory()
     QCOMPARE(services_->boxes().size(), std::size_t{1});
     const ShownBox& box = services_->boxes().front();
     QCOMPARE(box.kind, Kind::Error);
-    QCOMPARE(box.text, QStringLiteral("File access denied."));
+    QCOMPARE(box.text, qs(test::inErrorBox(test::kFileAccessDenied)));
     QCOMPARE(box.cursor, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
     QCOMPARE(box.cursorBeneath, std::optional<Qt::CursorShape>());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -591,11 +465,13 @@ void CalculatePressTest::localeDecimalSeparator_data()
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("text");
 
+    const QString invalid = qs(test::kDivideInvalid);
     QTest::newRow("German, comma") << QByteArray("de_DE.UTF-8") << "2,5" << true
-                                   << "'2,5' is not a valid integer value.";
-    QTest::newRow("German, point") << QByteArray("de_DE.UTF-8") << "2.5" << false << kDivideInvalid;
-    QTest::newRow("C, comma") << QByteArray("C") << "2,5" << false << kDivideInvalid;
-    QTest::newRow("C, point") << QByteArray("C") << "2.5" << true << "'2.5' is not a valid integer value.";
+                                   << qs(test::inErrorBox(test::conversionError("2,5")));
+    QTest::newRow("German, point") << QByteArray("de_DE.UTF-8") << "2.5" << false << invalid;
+    QTest::newRow("C, comma") << QByteArray("C") << "2,5" << false << invalid;
+    QTest::newRow("C, point") << QByteArray("C") << "2.5" << true
+                              << qs(test::inErrorBox(test::conversionError("2.5")));
 }
 
 void CalculatePressTest::localeDecimalSeparator()
@@ -656,7 +532,8 @@ void CalculatePressTest::pastedNulQuotedWhole()
 
     QCOMPARE(services_->boxes().size(), std::size_t{1});
     QCOMPARE(services_->boxes().front().kind, Kind::Error);
-    QCOMPARE(services_->boxes().front().text, "'" + pasted + "' is not a valid integer value.");
+    QCOMPARE(services_->boxes().front().text,
+             qs(test::inErrorBox(test::conversionError(pasted.toStdString()))));
     QVERIFY(workingDirEntries().isEmpty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -106,20 +106,15 @@ void MessageBoxTest::realBox_data()
     QTest::addColumn<QString>("closeBy");
     QTest::addColumn<bool>("wraps");
 
-    const QString twoLines = "Calculation was completed, include files were created...\n"
-                             "            Now you can start compilation.";
+    const QString twoLines = qs(test::kLedDone);
     QTest::newRow("information, closed by OK") << false << twoLines << "ok" << false;
     QTest::newRow("information, closed by Esc") << false << twoLines << "esc" << false;
     QTest::newRow("information, closed by Enter") << false << twoLines << "enter" << false;
-    QTest::newRow("markup stays text") << false
-                                       << "Do you really have <b>10</b> MHz Xtal?\n"
-                                          "Something is wrong... Change your selection, please."
-                                       << "ok" << false;
+    QTest::newRow("markup stays text") << false << qs(test::implausible("<b>10</b>")) << "ok" << false;
     QTest::newRow("long text wraps at half the screen") << false << longText() << "ok" << true;
-    QTest::newRow("error box") << true << "File access denied."
-                               << "ok" << false;
-    QTest::newRow("error box, closed by Esc") << true << "'12 ' is not a valid integer value."
-                                              << "esc" << false;
+    QTest::newRow("error box") << true << qs(test::inErrorBox(test::kFileAccessDenied)) << "ok" << false;
+    QTest::newRow("error box, closed by Esc")
+        << true << qs(test::inErrorBox(test::conversionError("12 "))) << "esc" << false;
 }
 
 void MessageBoxTest::realBox()

@@ -22,9 +22,7 @@ namespace {
 
 using Kind = ShownBox::Kind;
 
-const QString kXtalRange = "Xtal frequency should be larger than 500 kHz and smaller than 20 MHz!";
-const QString kLedDone = "Calculation was completed, include files were created...\n"
-                         "            Now you can start compilation.";
+const QString kLedDone = qs(test::kLedDone);
 
 } // namespace
 
@@ -73,67 +71,19 @@ void StrangeInputTest::pasted_data()
     QTest::addColumn<QStringList>("files"); // the working directory afterwards
     QTest::addColumn<QString>("expected");  // the VHF expected reading
 
-    const QString tenThousandDigits = QString(10000, QLatin1Char('7'));
-    const QString accented255 = QString(255, QChar(0x00E9));
-    const QString accented256 = QString(256, QChar(0x00E9));
-    const int info = static_cast<int>(Kind::Information);
     const int error = static_cast<int>(Kind::Error);
     const QStringList none;
-    const QStringList ledFiles = {"iftable.inc", "t1234led.inc", "z4led.inc"};
 
-    QTest::newRow("10,000 digits as crystal") << QByteArray("edtXtal") << tenThousandDigits << error
-                                              << QString("Range check error.") << none << QString("1000000");
-    QTest::newRow("10,000 letters as IF") << QByteArray("edtIF") << QString(10000, QLatin1Char('x')) << error
-                                          << QString("Range check error.") << none << QString("1000000");
-    QTest::newRow("10,000 blanks as reading")
-        << QByteArray("edtObservedU") << QString(10000, QLatin1Char(' ')) << error
-        << QString("Range check error.") << none << QString("1000000");
+    // How the core reads long and strange field texts has its table in the
+    // core's tests (CalculateCommandTest's PressEnds and PressGoesOn). Here: the
+    // window's fields hand on every character they hold, up to the 32,767 a
+    // field takes.
     QTest::newRow("32,767 digits as predivider, the most a field holds")
         << QByteArray("lbledtDivide") << QString(32767, QLatin1Char('4')) << error << QString() << none
         << QString("1000000");
     QTest::newRow("32,767 digits as crystal")
-        << QByteArray("edtXtal") << QString(32767, QLatin1Char('4')) << error << QString("Range check error.")
-        << none << QString("1000000");
-    QTest::newRow("Arabic-Indic digit as predivider")
-        << QByteArray("lbledtDivide") << QString::fromUtf8("٣") << info
-        << QString("Predivision factor must be valid number!") << none << QString("1000000");
-    QTest::newRow("fullwidth digit as predivider")
-        << QByteArray("lbledtDivide") << QString::fromUtf8("１") << info
-        << QString("Predivision factor must be valid number!") << none << QString("1000000");
-    QTest::newRow("10,000 digits as predivider") << QByteArray("lbledtDivide") << tenThousandDigits << error
-                                                 << QString() << none << QString("1000000");
-    QTest::newRow("255 accented letters as crystal")
-        << QByteArray("edtXtal") << accented255 << info << kXtalRange << none << QString("1000000");
-    QTest::newRow("256 accented letters as crystal")
-        << QByteArray("edtXtal") << accented256 << error << QString("Range check error.") << none
-        << QString("1000000");
-    QTest::newRow("Cyrillic unit after the crystal")
-        << QByteArray("edtXtal") << QString::fromUtf8("10 \u041C\u0413\u0446") << info << kLedDone << ledFiles
-        << QString("1000000");
-    QTest::newRow("fullwidth digits are no digits")
-        << QByteArray("edtXtal") << QString::fromUtf8("\uFF11\uFF10") << info << kXtalRange << none
-        << QString("1000000");
-    QTest::newRow("emoji around the crystal") << QByteArray("edtXtal")
-                                              << QString::fromUtf8("\U0001F600"
-                                                                   "10\U0001F600")
-                                              << info << kLedDone << ledFiles << QString("1000000");
-    QTest::newRow("crystal of blanks only")
-        << QByteArray("edtXtal") << QString("     ") << info << kXtalRange << none << QString("1000000");
-    QTest::newRow("tab before the predivider")
-        << QByteArray("lbledtDivide") << QString("\t12") << error << QString() << none << QString("1000000");
-    QTest::newRow("control characters around the crystal")
-        << QByteArray("edtXtal")
-        << QString("\x01"
-                   "10\x1F")
-        << info << kLedDone << ledFiles << QString("1000000");
-    QTest::newRow("right-to-left mark in the predivider")
-        << QByteArray("lbledtDivide") << QString::fromUtf8("\u200F1") << info
-        << QString("Predivision factor must be valid number!") << none << QString("1000000");
-    QTest::newRow("markup in the crystal is shown as typed")
-        << QByteArray("edtXtal") << QString("<b>10</b>") << info
-        << QString(
-               "Do you really have <b>10</b> MHz Xtal?\nSomething is wrong... Change your selection, please.")
-        << QStringList{"iftable.inc"} << QString("5000000");
+        << QByteArray("edtXtal") << QString(32767, QLatin1Char('4')) << error
+        << qs(test::inErrorBox(test::kRangeCheck)) << none << QString("1000000");
 }
 
 void StrangeInputTest::pasted()
@@ -154,7 +104,8 @@ void StrangeInputTest::pasted()
     QCOMPARE(services_->boxes().size(), std::size_t{1});
     const ShownBox& shown = services_->boxes().front();
     QCOMPARE(static_cast<int>(shown.kind), kind);
-    QCOMPARE(shown.text, box.isEmpty() ? "'" + text + "' is not a valid integer value." : box);
+    QCOMPARE(shown.text,
+             box.isEmpty() ? qs(test::inErrorBox(test::conversionError(text.toStdString()))) : box);
     QCOMPARE(workingDirEntries(), files);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
@@ -196,8 +147,7 @@ void StrangeInputTest::crystalRepeatedAsHeld()
     QCOMPARE(shown.kind, Kind::Information);
     // The field's text travels as UTF-8, where an unpaired surrogate becomes U+FFFD.
     const QString echoed = QString::fromUtf8(held.toUtf8());
-    QCOMPARE(shown.text, "Do you really have " + echoed +
-                             " MHz Xtal?\nSomething is wrong... Change your selection, please.");
+    QCOMPARE(shown.text, qs(test::implausible(echoed.toStdString())));
     QCOMPARE(workingDirEntries(), QStringList{"iftable.inc"});
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -215,7 +165,7 @@ void StrangeInputTest::longProjectText()
     QCOMPARE(control<QLineEdit>(*window_, "lbledtDivide")->text(), QString("1"));
     click();
     QCOMPARE(services_->boxes().size(), std::size_t{1});
-    QCOMPARE(services_->boxes().front().text, QString("Select a project / timing formula, please."));
+    QCOMPARE(services_->boxes().front().text, qs(test::kNoProject));
     QVERIFY(workingDirEntries().isEmpty());
 }
 

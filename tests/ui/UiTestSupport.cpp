@@ -44,16 +44,6 @@ QStringList RecordingServices::texts(ShownBox::Kind kind) const
     return result;
 }
 
-ScratchWorkingDir::ScratchWorkingDir() : previous_(QDir::currentPath())
-{
-    valid_ = dir_.isValid() && QDir::setCurrent(dir_.path());
-}
-
-ScratchWorkingDir::~ScratchWorkingDir()
-{
-    QDir::setCurrent(previous_);
-}
-
 bool MainWindowTest::openWindow()
 {
     dir_ = std::make_unique<ScratchWorkingDir>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ExpectedText.h"
+#include "tests/support/ScratchDir.h"
 #include "ui/AppServices.h"
 #include "ui/Tform1.h"
 
@@ -7,12 +9,12 @@
 #include <QCursor>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -51,23 +53,30 @@ class RecordingServices : public AppServices {
     std::vector<ShownBox> boxes_;
 };
 
-// A fresh temporary folder that is the working directory for the object's
-// lifetime; the earlier working directory returns afterwards.
+// The tests' one scratch working directory (tests/support/ScratchDir), seen
+// from Qt: a fresh folder that is the working directory for the object's
+// lifetime; the earlier working directory returns and the folder goes afterwards.
 class ScratchWorkingDir {
   public:
-    ScratchWorkingDir();
-    ~ScratchWorkingDir();
-    ScratchWorkingDir(const ScratchWorkingDir&) = delete;
-    ScratchWorkingDir& operator=(const ScratchWorkingDir&) = delete;
-
-    bool isValid() const { return valid_; }
-    QString path() const { return dir_.path(); }
+    // Always true: the folder is made in the constructor or it throws.
+    bool isValid() const { return true; }
+    QString path() const { return QString::fromStdString(dir_.path()); }
 
   private:
-    QTemporaryDir dir_;
-    QString previous_;
-    bool valid_ = false;
+    test::ScratchDir dir_;
 };
+
+// An expected text of tests/support/ExpectedText.h as the window shows it.
+inline QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// An expected file's bytes as Qt reads them.
+inline QByteArray qbytes(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes);
+}
 
 // The base of the end-to-end window tests: the main window shown and active,
 // with recording boxes, in a scratch working directory. A test's init() calls
