@@ -3,9 +3,11 @@
 #include "ui/CommandLine.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Startup.h"
+#include "ui/Tform1.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,7 @@ class CommandLineTest : public QObject {
     void caption_data();
     void caption();
     void startupProblemGoesToTerminalAndBox();
+    void pressWritesIntoTheFolder();
 
   private:
     QTemporaryDir scratch_;
@@ -157,6 +160,28 @@ void CommandLineTest::startupProblemGoesToTerminalAndBox()
     QCOMPARE(services.boxes().size(), std::size_t{1});
     QCOMPARE(services.boxes().front().kind, ShownBox::Kind::Error);
     QCOMPARE(services.boxes().front().text, problem);
+}
+
+// The folder the command line named is where a press's include files go; the
+// working directory gets none.
+void CommandLineTest::pressWritesIntoTheFolder()
+{
+    const QString folder = scratch_.filePath(QStringLiteral("firmware/counter"));
+    RecordingServices services;
+    IncludeFolder output;
+    output.path = QFile::encodeName(folder).toStdString();
+    Tform1 window(services, output);
+    showMainWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* calculate = window.findChild<QPushButton*>(QStringLiteral("btnCalculate"));
+    QVERIFY(calculate != nullptr);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+
+    QCOMPARE(services.boxes().size(), std::size_t{1});
+    QCOMPARE(services.boxes().front().kind, ShownBox::Kind::Information);
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"counter.asm", "iftable.inc", "t1234led.inc", "z4led.inc"}));
+    QCOMPARE(QDir(scratch_.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(CommandLineTest)
