@@ -29,7 +29,6 @@ namespace msg {
 inline constexpr std::string_view kRangeCheck = "Range check error";
 inline constexpr std::string_view kIntegerOverflow = "Integer overflow";
 inline constexpr std::string_view kInvalidFloatOp = "Invalid floating point operation";
-inline constexpr std::string_view kFloatDivByZero = "Floating point division by zero";
 inline constexpr std::string_view kFloatOverflow = "Floating point overflow";
 } // namespace msg
 

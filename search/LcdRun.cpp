@@ -1,6 +1,5 @@
 #include "search/LcdRun.h"
 
-#include "output/IncludeFileWriter.h"
 #include "search/LcdSearch.h"
 #include "search/RunSteps.h"
 
@@ -21,19 +20,8 @@ void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const
         window.showInformation(kNotFound);
         return;
     }
-    const LoopConstants& found = result.constants;
-    {
-        IncludeFileWriter file(folder, "t1234lcd.inc");
-        showConstants(window, found, true);
-        window.processPendingEvents();
-        file.writeLine(equLine("T1", found.t1));
-        file.writeLine(equLine("T2", found.t2));
-        file.writeLine(equLine("T3", found.t3));
-        file.writeLine(equLine("T4", found.t4));
-        file.close();
-        window.fileWritten("t1234lcd.inc");
-    }
-    writeNopFile(folder, "z4lcd.inc", found.z, window);
+    writeConstantsFile(folder, "t1234lcd.inc", "", result.constants, true, window);
+    writeNopFile(folder, "z4lcd.inc", result.constants.z, window);
 }
 
 } // namespace kelvara

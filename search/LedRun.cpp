@@ -1,6 +1,5 @@
 #include "search/LedRun.h"
 
-#include "output/IncludeFileWriter.h"
 #include "search/LedSearch.h"
 #include "search/RunSteps.h"
 
@@ -19,22 +18,6 @@ const std::string kUhfFound = "Calculation for UHF was completed, include files 
 const std::string kUhfNotFound = "Calculation for UHF was completed, but solution as NOT found...\n"
                                  "              Try slower Xtal, please.";
 
-// Creates the constants file, shows the constants, lets the fields repaint, then
-// writes the three value lines under the given name prefix ("", "X" or "A").
-void writeConstants(const IncludeFolder& folder, const char* fileName, std::string_view prefix,
-                    const LoopConstants& found, CalcWindow& window)
-{
-    IncludeFileWriter file(folder, fileName);
-    showConstants(window, found, false);
-    window.processPendingEvents();
-    const std::string name(prefix);
-    file.writeLine(equLine(name + "T1", found.t1));
-    file.writeLine(equLine(name + "T2", found.t2));
-    file.writeLine(equLine(name + "T3", found.t3));
-    file.close();
-    window.fileWritten(fileName);
-}
-
 } // namespace
 
 void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
@@ -47,7 +30,7 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
         searchLedConstants(formula.outerCount, formula.innerCount, formula.innerBase, target);
     window.passSearched({Pass::Led, target, first});
     if (first.found) {
-        writeConstants(folder, "t1234led.inc", vhfUhf ? "X" : "", first.constants, window);
+        writeConstantsFile(folder, "t1234led.inc", vhfUhf ? "X" : "", first.constants, false, window);
         writeNopFile(folder, "z4led.inc", first.constants.z, window);
         window.showInformation(vhfUhf ? kHfFound : kFound);
     } else {
@@ -62,7 +45,7 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
         searchLedConstants(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase, uhfTarget);
     window.passSearched({Pass::Uhf, uhfTarget, uhf});
     if (uhf.found) {
-        writeConstants(folder, "t123uled.inc", "A", uhf.constants, window);
+        writeConstantsFile(folder, "t123uled.inc", "A", uhf.constants, false, window);
         window.showInformation(kUhfFound);
     } else {
         window.showInformation(kUhfNotFound);

@@ -22,6 +22,22 @@ void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z,
     window.fileWritten(name);
 }
 
+void writeConstantsFile(const IncludeFolder& folder, const char* name, std::string_view prefix,
+                        const LoopConstants& constants, bool withT4, CalcWindow& window)
+{
+    IncludeFileWriter file(folder, name);
+    showConstants(window, constants, withT4);
+    window.processPendingEvents();
+    const std::string t(std::string(prefix) + "T");
+    file.writeLine(equLine(t + "1", constants.t1));
+    file.writeLine(equLine(t + "2", constants.t2));
+    file.writeLine(equLine(t + "3", constants.t3));
+    if (withT4)
+        file.writeLine(equLine(t + "4", constants.t4));
+    file.close();
+    window.fileWritten(name);
+}
+
 void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4)
 {
     window.setResultText(ResultField::T1, decimal(constants.t1));

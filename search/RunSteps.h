@@ -23,4 +23,11 @@ void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z,
 // Shows the constants in the result fields (T4 only when `withT4`).
 void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4);
 
+// Writes a constants file into `folder`: creates it, shows the constants, lets
+// the fields repaint, then writes the value lines T1, T2, T3 (and T4 when
+// `withT4`), each name after `prefix` ("", "X" or "A"). A file that cannot be
+// created leaves the fields as they were. Tells the window once it is written.
+void writeConstantsFile(const IncludeFolder& folder, const char* name, std::string_view prefix,
+                        const LoopConstants& constants, bool withT4, CalcWindow& window);
+
 } // namespace kelvara
