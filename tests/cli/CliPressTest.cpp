@@ -6,6 +6,7 @@
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -87,25 +88,20 @@ const std::vector<PressRow> kPressRows = {
      ""},
     {"negative_xtal_text", 0, false, {{InputField::Xtal, "-5"}}, 0, ""},
     {"comma_xtal_text", 9, false, {{InputField::Xtal, " 10,5 "}}, 0, ""},
-    {"conversion_trailing_blank",
-     0,
-     false,
-     {{InputField::Divide, "12 "}},
-     2,
-     "'12 ' is not a valid integer value"},
+    {"conversion_trailing_blank", 0, false, {{InputField::Divide, "12 "}}, 2, test::conversionError("12 ")},
     {"conversion_locale_comma",
      8,
      false,
      {{InputField::Divide, "2,5"}},
      2,
-     "'2,5' is not a valid integer value",
+     test::conversionError("2,5"),
      Setup::Nothing,
      "de_DE.UTF-8"},
-    {"range_check_long_if", 0, false, {{InputField::IF, kLong}}, 2, "Range check error"},
-    {"range_check_long_reading", 9, false, {{InputField::ObservedU, kLong}}, 2, "Range check error"},
-    {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, "Integer overflow"},
-    {"file_error_iftable", 0, false, {}, 2, "File access denied", Setup::FolderForIfTable},
-    {"file_error_z_file", 1, false, {}, 2, "File access denied", Setup::FolderForZFile},
+    {"range_check_long_if", 0, false, {{InputField::IF, kLong}}, 2, test::kRangeCheck},
+    {"range_check_long_reading", 9, false, {{InputField::ObservedU, kLong}}, 2, test::kRangeCheck},
+    {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, test::kIntegerOverflow},
+    {"file_error_iftable", 0, false, {}, 2, test::kFileAccessDenied, Setup::FolderForIfTable},
+    {"file_error_z_file", 1, false, {}, 2, test::kFileAccessDenied, Setup::FolderForZFile},
 };
 
 // Every entry of the working directory with its bytes; a folder as "<folder>".
@@ -229,7 +225,7 @@ TEST_P(CliPressTest, TextRunMatchesTheCorePress)
     const test::CliRun run = test::runCli(cliArguments(row));
     EXPECT_EQ(snapshot(), core.files);
     EXPECT_EQ(run.out, expectedText(core.window));
-    EXPECT_EQ(run.err, core.error ? errorBoxText(*core.error) + "\n" : std::string());
+    EXPECT_EQ(run.err, core.error ? test::inErrorBox(*core.error) + "\n" : std::string());
     EXPECT_EQ(run.status, row.status);
 }
 
@@ -247,7 +243,7 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
     const test::CliRun run = test::runCli(args);
     EXPECT_EQ(snapshot(), core.files);
     // The error goes to stderr in JSON mode too.
-    EXPECT_EQ(run.err, core.error ? errorBoxText(*core.error) + "\n" : std::string());
+    EXPECT_EQ(run.err, core.error ? test::inErrorBox(*core.error) + "\n" : std::string());
     EXPECT_EQ(run.status, row.status);
     const auto json = nlohmann::json::parse(run.out);
 
@@ -281,7 +277,7 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
     EXPECT_EQ(json["files"], core.window.filesWritten());
     if (core.error) {
         EXPECT_EQ(json["error"]["message"], *core.error);
-        EXPECT_EQ(json["error"]["text"], errorBoxText(*core.error));
+        EXPECT_EQ(json["error"]["text"], test::inErrorBox(*core.error));
     } else {
         EXPECT_TRUE(json["error"].is_null());
     }
@@ -352,7 +348,7 @@ TEST(CliValueTest, SeparateValueStartingWithDashIsAText)
     EXPECT_EQ(plain.out, joined.out);
 
     const test::CliRun empty = test::runCli({"--predivider=", "--xtal=1", "-n"});
-    EXPECT_EQ(empty.out, "Predivision factor cant be empty!\n");
+    EXPECT_EQ(empty.out, test::kDivideEmpty + "\n");
     EXPECT_EQ(empty.status, 1);
 }
 
@@ -368,8 +364,7 @@ TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
 {
     ScratchDir dir;
     const std::string xtal = "10\xff";
-    const std::string message =
-        "Do you really have 10\xff MHz Xtal?\nSomething is wrong... Change your selection, please.";
+    const std::string message = test::implausible(xtal);
     const test::CliRun text = test::runCli({"--xtal=" + xtal, "--expected=1"});
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out, "file=iftable.inc\n" + message + "\n");
@@ -377,9 +372,7 @@ TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
     const test::CliRun run = test::runCli({"--xtal=" + xtal, "--expected=1", "--json"});
     EXPECT_EQ(run.status, 1);
     const auto json = nlohmann::json::parse(run.out);
-    EXPECT_EQ(json["messages"],
-              std::vector<std::string>{"Do you really have 10\xef\xbf\xbd MHz Xtal?\nSomething is wrong... "
-                                       "Change your selection, please."});
+    EXPECT_EQ(json["messages"], std::vector<std::string>{test::implausible("10\xef\xbf\xbd")});
 }
 
 } // namespace

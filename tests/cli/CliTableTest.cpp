@@ -5,6 +5,7 @@
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -101,7 +102,7 @@ std::vector<std::string> pressedPasses(int project,
     }
     // A press that a pass's target ends shows the error in that pass's place.
     if (error)
-        passes.push_back(std::string(project >= 9 ? "lcd" : "led") + " error " + errorBoxText(*error));
+        passes.push_back(std::string(project >= 9 ? "lcd" : "led") + " error " + test::inErrorBox(*error));
     return passes;
 }
 
@@ -197,17 +198,20 @@ struct RefusalCase {
 };
 
 const std::vector<RefusalCase> kRefusals = {
-    {"empty_predivider", {"--predivider="}, 1, "Predivision factor cant be empty!\n", ""},
-    {"invalid_predivider", {"--predivider=x"}, 1, "Predivision factor must be valid number!\n", ""},
-    {"conversion_error", {"--predivider=12 "}, 2, "", "'12 ' is not a valid integer value.\n"},
-    {"integer_overflow", {"-p", "led-n", "--predivider=85900"}, 2, "", "Integer overflow.\n"},
-    {"range_check_reading", {"--expected=" + std::string(256, '1')}, 2, "", "Range check error.\n"},
-    {"implausible_ratio",
-     {"--expected=1"},
-     1,
-     "The VHF correction ratio 0.000001 lies outside 0.5..2: a press "
-     "refuses every crystal with the plausibility message.\n",
-     ""},
+    {"empty_predivider", {"--predivider="}, 1, test::kDivideEmpty + "\n", ""},
+    {"invalid_predivider", {"--predivider=x"}, 1, test::kDivideInvalid + "\n", ""},
+    {"conversion_error", {"--predivider=12 "}, 2, "", test::inErrorBox(test::conversionError("12 ")) + "\n"},
+    {"integer_overflow",
+     {"-p", "led-n", "--predivider=85900"},
+     2,
+     "",
+     test::inErrorBox(test::kIntegerOverflow) + "\n"},
+    {"range_check_reading",
+     {"--expected=" + std::string(256, '1')},
+     2,
+     "",
+     test::inErrorBox(test::kRangeCheck) + "\n"},
+    {"implausible_ratio", {"--expected=1"}, 1, test::cliRatioRefused("0.000001") + "\n", ""},
 };
 
 class CliTableRefusalTest : public testing::TestWithParam<RefusalCase> {};

@@ -2,6 +2,7 @@
 
 #include "calc/Projects.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
 
@@ -18,7 +19,7 @@ namespace {
 using test::PrintTo;
 using test::ScratchDir;
 
-const std::string kHint = "Run with --help for more information.\n";
+const std::string kHint = test::kCliHint + "\n";
 
 struct UsageRow {
     const char* name;

@@ -56,7 +56,7 @@ TEST_P(ErrorBoxText, AppendsPointAfterCharactersAboveThePoint)
 INSTANTIATE_TEST_SUITE_P(
     Messages, ErrorBoxText,
     testing::Values(BoxCase{"Letter", kRangeCheck, inErrorBox(kRangeCheck)},
-                    BoxCase{"Digit", ioError(28), "I/O error 28."},
+                    BoxCase{"Digit", ioError(28), inErrorBox(ioError(28))},
                     BoxCase{"Quote", conversionError("12 "), inErrorBox(conversionError("12 "))},
                     BoxCase{"EndsInPoint", "Disk full.", "Disk full."},
                     BoxCase{"EndsInBlank", "trailing ", "trailing "}, BoxCase{"EndsInComma", "a,", "a,"},

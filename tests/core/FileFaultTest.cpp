@@ -54,8 +54,7 @@ struct CleanPress {
 
 CleanPress cleanPress(int project)
 {
-    const std::string ifTable = crlfLines({"; IF: 10.000000", "           retlw      00Fh",
-                                           "           retlw      042h", "           retlw      040h"});
+    const std::string ifTable = kIfTable10;
     switch (project) {
     case 0: // AllLed
         return {{kLedDone},
@@ -458,8 +457,6 @@ constexpr int kAllLed = 0;
 constexpr int kVhfUhf64 = 2;
 constexpr int kAllLcd = 9;
 const std::string kNoError = "no error";
-const std::string kDenied = "File access denied";
-const std::string kDiskFull = "Disk full";
 const std::string kNoResults = "    ";
 const std::string kLedResults = "161 175 49  1";
 const std::string kUhfResults = "31 141 49  1";
@@ -495,8 +492,8 @@ FaultCase givenAway(FaultCase c)
 FaultCase readOnlyFile(const char* name, int project, std::string file, std::vector<std::string> messages,
                        std::string results)
 {
-    return {name, project, Fault::ReadOnlyFile, std::move(file),   Call::Write,
-            0,    kDenied, std::move(messages), std::move(results)};
+    return {name, project,           Fault::ReadOnlyFile, std::move(file),   Call::Write,
+            0,    kFileAccessDenied, std::move(messages), std::move(results)};
 }
 
 // A folder that may not be written, its files may: they are written in place,
@@ -515,27 +512,28 @@ FaultCase readOnlyFolder(const char* name, int project, std::string missing, std
 INSTANTIATE_TEST_SUITE_P(
     FailingCall, FileFault,
     testing::Values(
-        failing("IfTableMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "iftable.inc", kDenied, {},
-                kNoResults),
-        failing("IfTableBusy", kAllLed, Call::OpenTarget, ETXTBSY, "iftable.inc", kDenied, {}, kNoResults),
-        failing("LedConstantsMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "t1234led.inc", kDenied, {},
-                kNoResults),
-        failing("StatOfLcdConstants", kAllLcd, Call::StatTarget, EIO, "t1234lcd.inc", "I/O error 5", {},
-                kNoResults),
-        failing("FolderOfIfTableNotWritable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc", kDenied,
+        failing("IfTableMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "iftable.inc", kFileAccessDenied,
                 {}, kNoResults),
-        failing("ReadOnlyFileSystemAtIfTable", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc", kDenied,
-                {}, kNoResults),
+        failing("IfTableBusy", kAllLed, Call::OpenTarget, ETXTBSY, "iftable.inc", kFileAccessDenied, {},
+                kNoResults),
+        failing("LedConstantsMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "t1234led.inc",
+                kFileAccessDenied, {}, kNoResults),
+        failing("StatOfLcdConstants", kAllLcd, Call::StatTarget, EIO, "t1234lcd.inc", ioError(EIO), {},
+                kNoResults),
+        failing("FolderOfIfTableNotWritable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc",
+                kFileAccessDenied, {}, kNoResults),
+        failing("ReadOnlyFileSystemAtIfTable", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc",
+                kFileAccessDenied, {}, kNoResults),
         failing("TooManyFilesAtIfTable", kAllLed, Call::OpenTemporary, EMFILE, "iftable.inc",
-                "Too many open files", {}, kNoResults),
+                kTooManyOpenFiles, {}, kNoResults),
         failing("NoInodeForLcdNops", kAllLcd, Call::OpenTemporary, ENOSPC, "z4lcd.inc", kDiskFull, {},
                 kLcdResults),
-        failing("LockOfLcdConstants", kAllLcd, Call::Lock, ENOLCK, "t1234lcd.inc", "I/O error 37", {},
+        failing("LockOfLcdConstants", kAllLcd, Call::Lock, ENOLCK, "t1234lcd.inc", ioError(ENOLCK), {},
                 kNoResults),
-        givenAway(failing("OwnerOfLedNops", kAllLed, Call::Chown, EIO, "z4led.inc", "I/O error 5", {},
+        givenAway(failing("OwnerOfLedNops", kAllLed, Call::Chown, EIO, "z4led.inc", ioError(EIO), {},
                           kLedResults)),
-        failing("ModeOfUhfConstants", kVhfUhf64, Call::Chmod, EPERM, "t123uled.inc", kDenied, {kHfDone},
-                kLedResults),
+        failing("ModeOfUhfConstants", kVhfUhf64, Call::Chmod, EPERM, "t123uled.inc", kFileAccessDenied,
+                {kHfDone}, kLedResults),
         failing("WritingIfTable", kAllLed, Call::Write, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
         failing("WritingLedConstants", kAllLed, Call::Write, ENOSPC, "t1234led.inc", kDiskFull, {},
                 kLedResults),
@@ -546,27 +544,27 @@ INSTANTIATE_TEST_SUITE_P(
                 kLcdResults),
         failing("WritingLcdNops", kAllLcd, Call::Write, ENOSPC, "z4lcd.inc", kDiskFull, {}, kLcdResults),
         failing("QuotaWritingLedNops", kAllLed, Call::Write, EDQUOT, "z4led.inc", kDiskFull, {}, kLedResults),
-        failing("IoErrorWritingLedConstants", kAllLed, Call::Write, EIO, "t1234led.inc", "I/O error 5", {},
+        failing("IoErrorWritingLedConstants", kAllLed, Call::Write, EIO, "t1234led.inc", ioError(EIO), {},
                 kLedResults),
         failing("FlushingIfTable", kAllLed, Call::SyncFile, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
         failing("FlushingLedNops", kAllLed, Call::SyncFile, ENOSPC, "z4led.inc", kDiskFull, {}, kLedResults),
-        failing("NamingIfTable", kAllLed, Call::Link, EIO, "iftable.inc", "I/O error 5", {}, kNoResults),
+        failing("NamingIfTable", kAllLed, Call::Link, EIO, "iftable.inc", ioError(EIO), {}, kNoResults),
         failing("NamingLcdNops", kAllLcd, Call::Link, ENOSPC, "z4lcd.inc", kDiskFull, {}, kLcdResults),
-        failing("RenameOfLedConstants", kAllLed, Call::Rename, EXDEV, "t1234led.inc", "I/O error 18", {},
+        failing("RenameOfLedConstants", kAllLed, Call::Rename, EXDEV, "t1234led.inc", ioError(EXDEV), {},
                 kLedResults),
-        failing("RenameOfUhfConstants", kVhfUhf64, Call::Rename, EACCES, "t123uled.inc", kDenied, {kHfDone},
-                kUhfResults),
+        failing("RenameOfUhfConstants", kVhfUhf64, Call::Rename, EACCES, "t123uled.inc", kFileAccessDenied,
+                {kHfDone}, kUhfResults),
         afterRename(failing("SyncOfTheFolderOfLedConstants", kAllLed, Call::SyncFolder, EIO, "t1234led.inc",
-                            "I/O error 5", {}, kLedResults)),
-        afterRename(failing("ClosingIfTable", kAllLed, Call::CloseFile, EIO, "iftable.inc", "I/O error 5", {},
+                            ioError(EIO), {}, kLedResults)),
+        afterRename(failing("ClosingIfTable", kAllLed, Call::CloseFile, EIO, "iftable.inc", ioError(EIO), {},
                             kNoResults)),
         // Named temporary files, where the file system has no O_TMPFILE.
         withoutTmpfile(failing("NamedTemporaryOfIfTable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc",
-                               kDenied, {}, kNoResults)),
+                               kFileAccessDenied, {}, kNoResults)),
         withoutTmpfile(failing("WritingNamedLedNops", kAllLed, Call::Write, ENOSPC, "z4led.inc", kDiskFull,
                                {}, kLedResults)),
         withoutTmpfile(failing("RenameOfNamedUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
-                               "I/O error 5", {kHfDone}, kUhfResults)),
+                               ioError(EIO), {kHfDone}, kUhfResults)),
         // Failures that do not end the press: the file is written all the same.
         failing("NoProcAtLedNops", kAllLed, Call::SeeSelf, ENOENT, "z4led.inc", kNoError, {}, ""),
         failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
@@ -583,18 +581,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ReadOnly, FileFault,
-    testing::Values(readOnlyFile("IfTable", kAllLed, "iftable.inc", {}, kNoResults),
-                    readOnlyFile("LedConstants", kAllLed, "t1234led.inc", {}, kNoResults),
-                    readOnlyFile("LedNops", kAllLed, "z4led.inc", {}, kLedResults),
-                    readOnlyFile("UhfConstants", kVhfUhf64, "t123uled.inc", {kHfDone}, kLedResults),
-                    readOnlyFile("LcdConstants", kAllLcd, "t1234lcd.inc", {}, kNoResults),
-                    readOnlyFile("LcdNops", kAllLcd, "z4lcd.inc", {}, kLcdResults),
-                    readOnlyFolder("FolderLed", kAllLed, "", kNoError, ""),
-                    readOnlyFolder("FolderLcd", kAllLcd, "", kNoError, ""),
-                    readOnlyFolder("FolderVhfUhf", kVhfUhf64, "", kNoError, ""),
-                    readOnlyFolder("FolderWithoutIfTable", kAllLed, "iftable.inc", kDenied, kNoResults),
-                    readOnlyFolder("FolderWithoutLedConstants", kAllLed, "t1234led.inc", kDenied, kNoResults),
-                    readOnlyFolder("FolderWithoutLcdNops", kAllLcd, "z4lcd.inc", kDenied, kLcdResults)),
+    testing::Values(
+        readOnlyFile("IfTable", kAllLed, "iftable.inc", {}, kNoResults),
+        readOnlyFile("LedConstants", kAllLed, "t1234led.inc", {}, kNoResults),
+        readOnlyFile("LedNops", kAllLed, "z4led.inc", {}, kLedResults),
+        readOnlyFile("UhfConstants", kVhfUhf64, "t123uled.inc", {kHfDone}, kLedResults),
+        readOnlyFile("LcdConstants", kAllLcd, "t1234lcd.inc", {}, kNoResults),
+        readOnlyFile("LcdNops", kAllLcd, "z4lcd.inc", {}, kLcdResults),
+        readOnlyFolder("FolderLed", kAllLed, "", kNoError, ""),
+        readOnlyFolder("FolderLcd", kAllLcd, "", kNoError, ""),
+        readOnlyFolder("FolderVhfUhf", kVhfUhf64, "", kNoError, ""),
+        readOnlyFolder("FolderWithoutIfTable", kAllLed, "iftable.inc", kFileAccessDenied, kNoResults),
+        readOnlyFolder("FolderWithoutLedConstants", kAllLed, "t1234led.inc", kFileAccessDenied, kNoResults),
+        readOnlyFolder("FolderWithoutLcdNops", kAllLcd, "z4lcd.inc", kFileAccessDenied, kLcdResults)),
     test::RowName());
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "output/IncludeFileWriter.h"
 #include "calc/Errors.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
 
@@ -12,8 +14,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/file.h>
@@ -28,16 +30,6 @@ using test::PrintTo;
 
 // The working directory through the real file system.
 const IncludeFolder kHere;
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const KelvaraError& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 // Every name below the working directory, folders included, e.g. "real/x.inc".
 std::vector<std::string> allEntries()
@@ -196,7 +188,7 @@ TEST(IncludeFileWriter, ReplacementKeepsTheOwnerOfTheReplacedFile)
 struct TargetCase {
     const char* name;
     void (*setUp)();
-    const char* error; // of writing "new\r\n" to t1234led.inc
+    std::optional<std::string> error; // of writing "new\r\n" to t1234led.inc; none: it succeeds
     void (*check)();
 };
 
@@ -222,10 +214,11 @@ TEST_P(Target, IsWrittenAsItsKindRequires)
     GetParam().setUp();
     alarm(30); // a FIFO must never make the writer wait
     kCounting.opens = 0;
-    EXPECT_EQ(errorOf([] {
-                  writeNew("t1234led.inc", IncludeFolder{"", &kCounting, true});
-              }),
-              GetParam().error);
+    const auto write = [] { writeNew("t1234led.inc", IncludeFolder{"", &kCounting, true}); };
+    if (GetParam().error)
+        test::expectError(write, *GetParam().error);
+    else
+        EXPECT_NO_THROW(write());
     alarm(0);
     GetParam().check();
     for (const auto& name : allEntries())
@@ -245,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_symlink("real/t1234led.inc", "t1234led.inc");
                        replacedInode = statOf("real/t1234led.inc").st_ino;
                    },
-                   "no error",
+                   std::nullopt,
                    [] {
                        EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
                        EXPECT_EQ(std::filesystem::read_symlink("t1234led.inc"), "real/t1234led.inc");
@@ -261,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_symlink("b/t1234led.inc", "a/step");
                        std::filesystem::create_symlink("a/step", "t1234led.inc");
                    },
-                   "no error",
+                   std::nullopt,
                    [] {
                        EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
                        EXPECT_TRUE(std::filesystem::is_symlink("a/step"));
@@ -272,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directory("fw");
                        std::filesystem::create_symlink("fw/t1234led.inc", "t1234led.inc");
                    },
-                   "no error",
+                   std::nullopt,
                    [] {
                        EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
                        EXPECT_TRUE(std::filesystem::is_regular_file(
@@ -281,22 +274,22 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         TargetCase{"LinkIntoAMissingFolder",
                    [] { std::filesystem::create_symlink("nowhere/t1234led.inc", "t1234led.inc"); },
-                   "File not found",
+                   test::kFileNotFound,
                    [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
         TargetCase{"FileWithSeveralNames",
                    [] {
                        test::writeFile("t1234led.inc", "old");
                        std::filesystem::create_hard_link("t1234led.inc", "copy.inc");
                    },
-                   "no error",
+                   std::nullopt,
                    [] {
                        EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
                        EXPECT_EQ(test::readFile("copy.inc"), "new\r\n");
                        EXPECT_EQ(statOf("copy.inc").st_ino, statOf("t1234led.inc").st_ino);
                        EXPECT_EQ(statOf("copy.inc").st_nlink, 2U);
                    }},
-        TargetCase{"FifoWithoutReader", [] { ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0); }, "I/O error 6",
-                   [] { EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode)); }},
+        TargetCase{"FifoWithoutReader", [] { ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0); },
+                   test::ioError(ENXIO), [] { EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode)); }},
         TargetCase{"FifoWithReader",
                    [] {
                        ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0);
@@ -316,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                        ::usleep(100000); // the reader is waiting in open
                    },
-                   "no error",
+                   std::nullopt,
                    [] {
                        int status = 0;
                        ASSERT_EQ(::waitpid(fifoReader, &status, 0), fifoReader);
@@ -327,14 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode));
                    }},
         TargetCase{"Directory", [] { std::filesystem::create_directory("t1234led.inc"); },
-                   "File access denied",
+                   test::kFileAccessDenied,
                    [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
         TargetCase{"NameLikeATemporaryFile",
                    [] {
                        test::writeFile(".t1234led.inc.backup.tmp", "mine");
                        test::writeFile(".t1234led.inc.1-x.tmp", "mine too");
                    },
-                   "no error",
+                   std::nullopt,
                    [] {
                        EXPECT_EQ(test::readFile(".t1234led.inc.backup.tmp"), "mine");
                        EXPECT_EQ(test::readFile(".t1234led.inc.1-x.tmp"), "mine too");

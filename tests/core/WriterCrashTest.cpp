@@ -11,6 +11,7 @@
 #include "calc/Errors.h"
 #include "calc/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
+#include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -476,11 +477,12 @@ const std::string kAllNew = "no error / iftable.inc:new t1234led.inc:new z4led.i
 INSTANTIATE_TEST_SUITE_P(
     Tmpfs, FullDisk,
     testing::Values(
-        DiskCase{"NoByteLeft", "size=64k", 0, "Disk full / " + kAllEarlier + " filler", kAllNew},
-        DiskCase{"OneByteLeft", "size=64k", 1, "Disk full / " + kAllEarlier + " filler", kAllNew},
-        DiskCase{"FiftyBytesLeft", "size=64k", 50, "Disk full / " + kAllEarlier + " filler", kAllNew},
-        DiskCase{"ReadOnly", "size=64k", -2, "File access denied / " + kAllEarlier, kAllNew},
-        DiskCase{"NoInodeLeft", "size=64k,nr_inodes=16", -1, "Disk full / " + kAllEarlier, kAllNew}),
+        DiskCase{"NoByteLeft", "size=64k", 0, test::kDiskFull + " / " + kAllEarlier + " filler", kAllNew},
+        DiskCase{"OneByteLeft", "size=64k", 1, test::kDiskFull + " / " + kAllEarlier + " filler", kAllNew},
+        DiskCase{"FiftyBytesLeft", "size=64k", 50, test::kDiskFull + " / " + kAllEarlier + " filler",
+                 kAllNew},
+        DiskCase{"ReadOnly", "size=64k", -2, test::kFileAccessDenied + " / " + kAllEarlier, kAllNew},
+        DiskCase{"NoInodeLeft", "size=64k,nr_inodes=16", -1, test::kDiskFull + " / " + kAllEarlier, kAllNew}),
     test::RowName());
 
 // A link to a character device (a null device made in a scratch tmpfs, never

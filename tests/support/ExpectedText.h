@@ -67,6 +67,46 @@ inline std::string inErrorBox(const std::string& error)
     return error + ".";
 }
 
+// The window's start-up problems with the folder of its command line, each
+// naming the folder (or path) as it was given.
+inline std::string folderMissing(const std::string& folder)
+{
+    return "The folder \"" + folder + "\" does not exist.";
+}
+
+inline std::string notAFolder(const std::string& path)
+{
+    return "\"" + path + "\" is not a folder.";
+}
+
+inline std::string folderNotWritable(const std::string& folder)
+{
+    return "The folder \"" + folder + "\" may not be written.";
+}
+
+// More than one folder given: how many.
+inline std::string oneFolderOnly(int given)
+{
+    return "Give one folder only, not " + std::to_string(given) + ".";
+}
+
+// An option the window does not know, named without its dashes.
+inline std::string unknownOption(const std::string& name)
+{
+    return "Unknown option '" + name + "'.";
+}
+
+// kelvara-cli's own texts: the hint after a usage error's line, and the
+// table's refusal of a VHF correction ratio (as the table prints it) that every
+// press would meet with the plausibility box.
+inline const std::string kCliHint = "Run with --help for more information.";
+
+inline std::string cliRatioRefused(const std::string& ratioText)
+{
+    return "The VHF correction ratio " + ratioText +
+           " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
+}
+
 // The texts, each followed by CR LF.
 inline std::string crlfLines(const std::vector<std::string>& texts)
 {

@@ -70,17 +70,16 @@ void CommandLineTest::readsTheCommandLine_data()
     QTest::newRow("version") << QStringList{"--version"} << A::Version << none << none;
     QTest::newRow("v") << QStringList{"-v"} << A::Version << none << none;
     QTest::newRow("missing folder") << QStringList{"nowhere"} << A::Fail << none
-                                    << "The folder \"nowhere\" does not exist.";
+                                    << qs(test::folderMissing("nowhere"));
     QTest::newRow("path through a file") << QStringList{"firmware/counter/counter.asm/x"} << A::Fail << none
-                                         << "\"firmware/counter/counter.asm/x\" is not a folder.";
+                                         << qs(test::notAFolder("firmware/counter/counter.asm/x"));
     QTest::newRow("device is no folder")
-        << QStringList{"/dev/null"} << A::Fail << none << "\"/dev/null\" is not a folder.";
-    QTest::newRow("empty folder name")
-        << QStringList{""} << A::Fail << none << "The folder \"\" does not exist.";
+        << QStringList{"/dev/null"} << A::Fail << none << qs(test::notAFolder("/dev/null"));
+    QTest::newRow("empty folder name") << QStringList{""} << A::Fail << none << qs(test::folderMissing(""));
     QTest::newRow("two folders") << QStringList{"firmware", "firmware/counter"} << A::Fail << none
-                                 << "Give one folder only, not 2.";
+                                 << qs(test::oneFolderOnly(2));
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << A::Fail << none
-                                    << "Unknown option 'frobnicate'.";
+                                    << qs(test::unknownOption("frobnicate"));
 }
 
 void CommandLineTest::readsTheCommandLine()
@@ -113,7 +112,7 @@ void CommandLineTest::folderThatMayNotBeWritten()
     QVERIFY(::chmod(QFile::encodeName(scratch_.filePath(QStringLiteral("locked"))).constData(), 0555) == 0);
     const CommandLine line = readCommandLine({QStringLiteral("kelvara"), QStringLiteral("locked")});
     QCOMPARE(line.action, CommandLine::Action::Fail);
-    QCOMPARE(line.text, QStringLiteral("The folder \"%1/locked\" may not be written.").arg(scratch_.path()));
+    QCOMPARE(line.text, qs(test::folderNotWritable(scratch_.path().toStdString() + "/locked")));
 }
 
 void CommandLineTest::caption_data()
@@ -148,7 +147,7 @@ void CommandLineTest::startupProblemGoesToTerminalAndBox()
     RecordingServices services;
     std::FILE* err = std::tmpfile();
     QVERIFY(err != nullptr);
-    const QString problem = QStringLiteral("The folder \"nowhere\" does not exist.");
+    const QString problem = qs(test::folderMissing("nowhere"));
     QCOMPARE(reportStartupProblem(problem, services, err), 2);
 
     std::rewind(err);

@@ -29,9 +29,8 @@ namespace {
 
 using Kind = ShownBox::Kind;
 
-const QString kLedDone = "Calculation was completed, include files were created...\n"
-                         "            Now you can start compilation.";
-const QString kRangeCheck = "Range check error.";
+const QString kLedDone = qs(test::kLedDone);
+const QString kRangeCheck = qs(test::inErrorBox(test::kRangeCheck));
 
 // Every field a user can type into, by object name; "cmbSelect" is the combo
 // box's text part.
@@ -280,12 +279,9 @@ void WindowStrainTest::longestTexts_data()
     const int error = static_cast<int>(Kind::Error);
     const QString digits32767(Tform1::kMaxFieldLength, QLatin1Char('4'));
     const auto conversion = [](const QString& text) {
-        return "'" + text + "' is not a valid integer value.";
+        return qs(test::inErrorBox(test::conversionError(text.toStdString())));
     };
-    const auto plausibility = [](const QString& text) {
-        return "Do you really have " + text +
-               " MHz Xtal?\nSomething is wrong... Change your selection, please.";
-    };
+    const auto plausibility = [](const QString& text) { return qs(test::implausible(text.toStdString())); };
     const QString blankPadded255 = "10" + QString(253, QLatin1Char(' '));
 
     QTest::newRow("32,767 digits as predivider") << QByteArray("lbledtDivide") << digits32767 << QString("10")
@@ -366,7 +362,7 @@ void WindowStrainTest::boxWrapsLongWords()
     QTest::mouseClick(control<QPushButton>(window, "btnCalculate"), Qt::LeftButton);
 
     QVERIFY(seen.found);
-    const QString text = "'" + predivider + "' is not a valid integer value.";
+    const QString text = qs(test::inErrorBox(test::conversionError(predivider.toStdString())));
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.rendered, text);
     const int half = window.screen()->availableGeometry().width() / 2;
