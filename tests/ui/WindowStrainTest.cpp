@@ -29,6 +29,17 @@ namespace {
 
 using Kind = ShownBox::Kind;
 
+// How long a paste or a box may take. A field that lays out megabytes takes
+// seconds (and far more under the sanitizers); the bounds leave room for a
+// loaded machine, and for the sanitizers' slowdown of everything.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSlowdown = 8;
+#else
+constexpr qint64 kSlowdown = 1;
+#endif
+constexpr qint64 kPasteBoundMs = 1000 * kSlowdown;
+constexpr qint64 kBoxBoundMs = 3000 * kSlowdown;
+
 const QString kLedDone = qs(test::kLedDone);
 const QString kRangeCheck = qs(test::inErrorBox(test::kRangeCheck));
 
@@ -259,8 +270,7 @@ void WindowStrainTest::pasteStaysQuick()
     window_->grab();
     const qint64 elapsed = timer.elapsed();
 
-    // Generous against slow builds; a field that lays out megabytes takes seconds.
-    QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(elapsed < kPasteBoundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     QCOMPARE(edit->text(), text.left(Tform1::kMaxFieldLength - 1));
 }
 
@@ -374,8 +384,7 @@ void WindowStrainTest::boxWrapsLongWords()
         QVERIFY2(lines >= 2, qPrintable(QString::number(lines)));
     else
         QCOMPARE(lines, 1);
-    // Generous against slow builds; laying out the text must not take seconds.
-    QVERIFY2(seen.shownAfterMs < 3000, qPrintable(QStringLiteral("%1 ms").arg(seen.shownAfterMs)));
+    QVERIFY2(seen.shownAfterMs < kBoxBoundMs, qPrintable(QStringLiteral("%1 ms").arg(seen.shownAfterMs)));
 }
 
 // Each box is gone once its press has ended: the program's widgets and the
