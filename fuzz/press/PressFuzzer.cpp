@@ -53,7 +53,7 @@ void require(bool condition, const char* what)
 
 // The error texts a press can end with, besides the conversion error.
 const std::set<std::string> kPressErrors = {test::kRangeCheck, test::kIntegerOverflow, test::kInvalidFloatOp,
-                                            test::kFloatDivByZero, test::kFloatOverflow};
+                                            test::kFloatOverflow};
 
 const std::set<std::string> kIncludeFiles = {"iftable.inc",  "t1234led.inc", "z4led.inc",
                                              "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};

@@ -40,7 +40,6 @@ inline std::string implausible(const std::string& xtalText)
 inline const std::string kRangeCheck = "Range check error";
 inline const std::string kIntegerOverflow = "Integer overflow";
 inline const std::string kInvalidFloatOp = "Invalid floating point operation";
-inline const std::string kFloatDivByZero = "Floating point division by zero";
 inline const std::string kFloatOverflow = "Floating point overflow";
 inline const std::string kFileNotFound = "File not found";
 inline const std::string kInvalidFilename = "Invalid filename";
