@@ -42,6 +42,15 @@ class RunningFlag {
 
 } // namespace
 
+std::optional<std::string_view> predividerRefusal(std::string_view text, char32_t decimalSeparator)
+{
+    if (text.empty())
+        return kDivideEmpty;
+    if (!isValidNumber(text, decimalSeparator))
+        return kDivideInvalid;
+    return std::nullopt;
+}
+
 double correctionRatio(double expected, double observed)
 {
     if (observed == 0.0)
@@ -70,10 +79,8 @@ void CalculateCommand::press(CalcWindow& window, const PressEnvironment& environ
     if (xtalText.empty())
         return window.showInformation(kXtalEmpty);
     const std::string divideText = window.fieldText(InputField::Divide);
-    if (divideText.empty())
-        return window.showInformation(kDivideEmpty);
-    if (!isValidNumber(divideText, environment.decimalSeparator))
-        return window.showInformation(kDivideInvalid);
+    if (const auto refusal = predividerRefusal(divideText, environment.decimalSeparator))
+        return window.showInformation(*refusal);
 
     inputs_.predivider = StrToInt(divideText);
     inputs_.xtalMhz = parseNumber(xtalText);

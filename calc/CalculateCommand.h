@@ -5,7 +5,15 @@
 #include "calc/PressEnvironment.h"
 #include "calc/Projects.h"
 
+#include <optional>
+#include <string_view>
+
 namespace kelvara {
+
+// The information box a predivider text gets before it is converted: "cant be
+// empty!" for no text, "must be valid number!" when the check of the locale's
+// number fails; none when the text may go on to the conversion.
+std::optional<std::string_view> predividerRefusal(std::string_view text, char32_t decimalSeparator);
 
 // Expected over observed, in extended precision and stored as a double; 1.0 when
 // the observed reading is exactly 0. Raises "Floating point overflow" when the

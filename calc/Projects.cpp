@@ -51,6 +51,22 @@ std::optional<ProjectKind> projectAt(int position)
     return static_cast<ProjectKind>(position);
 }
 
+std::string_view predividerTextFor(std::optional<ProjectKind> project)
+{
+    if (!project)
+        return "1";
+    switch (*project) {
+    case ProjectKind::VhfUhf256:
+        return "256";
+    case ProjectKind::VhfUhf64:
+        return "64";
+    case ProjectKind::VhfUhf128:
+        return "128";
+    default:
+        return "1";
+    }
+}
+
 bool isLcdFamily(ProjectKind project)
 {
     return project == ProjectKind::AllLcd || project == ProjectKind::LcdN;

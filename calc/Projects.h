@@ -44,6 +44,11 @@ inline constexpr std::array<std::string_view, kProjectCount> kProjectItemTexts =
 std::optional<ProjectKind> projectAt(int position);
 
 bool isLcdFamily(ProjectKind project);
+
+// The predivider text that choosing a project sets in the window: "256", "64"
+// and "128" for the three VHF/UHF projects, "1" for every other project and for
+// none.
+std::string_view predividerTextFor(std::optional<ProjectKind> project);
 bool isVhfUhf(ProjectKind project);
 bool isAtv(ProjectKind project);
 

@@ -9,31 +9,9 @@
 #include "search/LcdSearch.h"
 #include "search/LedSearch.h"
 
-#include <nlohmann/json.hpp>
-
-#include <charconv>
-
 namespace kelvara::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-constexpr std::string_view kDivideEmpty = "Predivision factor cant be empty!";
-constexpr std::string_view kDivideInvalid = "Predivision factor must be valid number!";
-
-void appendNumber(std::string& out, std::uint64_t value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-void appendConstant(std::string& out, std::string_view name, std::uint8_t value)
-{
-    out += name;
-    appendNumber(out, value);
-}
 
 TablePass searchPass(Pass pass, std::int32_t factor, std::int32_t a, std::int32_t b, std::int32_t c,
                      double xtalMhz, double ratio)
@@ -63,17 +41,8 @@ void appendRowText(std::string& out, const TableRow& row)
         } else {
             out += ' ';
             appendNumber(out, pass.target);
-            if (!pass.result.found) {
-                out += " no solution";
-            } else {
-                const LoopConstants& c = pass.result.constants;
-                appendConstant(out, " T1=", c.t1);
-                appendConstant(out, " T2=", c.t2);
-                appendConstant(out, " T3=", c.t3);
-                if (pass.pass == Pass::Lcd)
-                    appendConstant(out, " T4=", c.t4);
-                appendConstant(out, " Z=", c.z);
-            }
+            out += ' ';
+            appendConstants(out, pass.pass, pass.result);
         }
         out += '\n';
     }
@@ -84,18 +53,10 @@ Json rowJson(const TableRow& row)
     Json passes = Json::array();
     for (int i = 0; i < row.passCount; ++i) {
         const TablePass& pass = row.passes[static_cast<std::size_t>(i)];
-        Json constants = nullptr;
-        if (pass.result.found) {
-            const LoopConstants& c = pass.result.constants;
-            constants = {{"T1", c.t1}, {"T2", c.t2}, {"T3", c.t3}};
-            if (pass.pass == Pass::Lcd)
-                constants["T4"] = c.t4;
-            constants["Z"] = c.z;
-        }
         passes.push_back({{"pass", passName(pass.pass)},
                           {"target", pass.error ? Json(nullptr) : Json(pass.target)},
                           {"found", pass.result.found},
-                          {"constants", constants},
+                          {"constants", constantsJson(pass.pass, pass.result)},
                           {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
     }
     return {{"xtal", crystalText(row.crystalHz)}, {"passes", passes}};
@@ -113,9 +74,9 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
 {
     TablePreparation preparation;
     const std::string& divideText = options.fields.at(InputField::Divide);
-    if (divideText.empty() || !isValidNumber(divideText, decimalSeparator)) {
+    if (const auto refusal = predividerRefusal(divideText, decimalSeparator)) {
         preparation.exitStatus = kExitRefused;
-        preparation.out = std::string(divideText.empty() ? kDivideEmpty : kDivideInvalid) + "\n";
+        preparation.out = std::string(*refusal) + "\n";
         return preparation;
     }
     try {

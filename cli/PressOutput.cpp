@@ -3,29 +3,21 @@
 #include "calc/Errors.h"
 #include "cli/ProjectNames.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
 
 namespace kelvara::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 bool hasT4(Pass pass)
 {
     return pass == Pass::Lcd;
 }
 
-Json constantsJson(const PassOutcome& outcome)
+void appendConstant(std::string& out, std::string_view name, std::uint8_t value)
 {
-    if (!outcome.result.found)
-        return nullptr;
-    const LoopConstants& c = outcome.result.constants;
-    Json constants = {{"T1", c.t1}, {"T2", c.t2}, {"T3", c.t3}};
-    if (hasT4(outcome.pass))
-        constants["T4"] = c.t4;
-    constants["Z"] = c.z;
-    return constants;
+    out += name;
+    appendNumber(out, value);
 }
 
 std::string resultText(const PressReport& report, ResultField field)
@@ -49,17 +41,38 @@ std::string_view passName(Pass pass)
     return "?";
 }
 
-std::string constantsText(const PassOutcome& outcome)
+void appendNumber(std::string& out, std::uint64_t value)
 {
-    if (!outcome.result.found)
-        return "no solution";
-    const LoopConstants& c = outcome.result.constants;
-    std::string text =
-        "T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) + " T3=" + std::to_string(c.t3);
-    if (hasT4(outcome.pass))
-        text += " T4=" + std::to_string(c.t4);
-    text += " Z=" + std::to_string(c.z);
-    return text;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void appendConstants(std::string& out, Pass pass, const SearchResult& result)
+{
+    if (!result.found) {
+        out += "no solution";
+        return;
+    }
+    const LoopConstants& c = result.constants;
+    appendConstant(out, "T1=", c.t1);
+    appendConstant(out, " T2=", c.t2);
+    appendConstant(out, " T3=", c.t3);
+    if (hasT4(pass))
+        appendConstant(out, " T4=", c.t4);
+    appendConstant(out, " Z=", c.z);
+}
+
+Json constantsJson(Pass pass, const SearchResult& result)
+{
+    if (!result.found)
+        return nullptr;
+    const LoopConstants& c = result.constants;
+    Json constants = {{"T1", c.t1}, {"T2", c.t2}, {"T3", c.t3}};
+    if (hasT4(pass))
+        constants["T4"] = c.t4;
+    constants["Z"] = c.z;
+    return constants;
 }
 
 std::string pressText(const PressReport& report)
@@ -68,7 +81,11 @@ std::string pressText(const PressReport& report)
     for (const auto& outcome : report.passes) {
         text += "pass=";
         text += passName(outcome.pass);
-        text += " target=" + std::to_string(outcome.target) + " " + constantsText(outcome) + "\n";
+        text += " target=";
+        appendNumber(text, outcome.target);
+        text += ' ';
+        appendConstants(text, outcome.pass, outcome.result);
+        text += '\n';
     }
     for (const auto& name : report.files)
         text += (report.dryRun ? "would-write=" : "file=") + name + "\n";
@@ -89,7 +106,7 @@ std::string pressJson(const PressReport& report)
         passes.push_back({{"pass", passName(outcome.pass)},
                           {"target", outcome.target},
                           {"found", outcome.result.found},
-                          {"constants", constantsJson(outcome)}});
+                          {"constants", constantsJson(outcome.pass, outcome.result)}});
     Json object = {
         {"project", {{"index", static_cast<int>(report.project)}, {"name", projectName(report.project)}}},
         {"dry_run", report.dryRun},

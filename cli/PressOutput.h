@@ -2,16 +2,27 @@
 
 #include "cli/PressWindow.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kelvara::cli {
 
+using Json = nlohmann::ordered_json;
+
 // "led", "uhf" or "lcd".
 std::string_view passName(Pass pass);
 
-// "T1=42 T2=210 T3=148 Z=1" (T4 too for an LCD pass), or "no solution".
-std::string constantsText(const PassOutcome& outcome);
+// Appends a whole number in decimal.
+void appendNumber(std::string& out, std::uint64_t value);
+
+// Appends "T1=42 T2=210 T3=148 Z=1" (T4 too for an LCD pass), or "no solution".
+void appendConstants(std::string& out, Pass pass, const SearchResult& result);
+
+// {"T1", "T2", "T3", ["T4",] "Z"} of a found pass, or null.
+Json constantsJson(Pass pass, const SearchResult& result);
 
 // The text report of a press for stdout: one line per pass, one per include
 // file, then the messages as the window shows them.

@@ -18,19 +18,4 @@ inline std::string_view projectName(ProjectKind project)
     return kProjectNames[static_cast<std::size_t>(project)];
 }
 
-// The predivider text the window's field shows once the project is chosen.
-inline std::string_view predividerTextFor(ProjectKind project)
-{
-    switch (project) {
-    case ProjectKind::VhfUhf256:
-        return "256";
-    case ProjectKind::VhfUhf64:
-        return "64";
-    case ProjectKind::VhfUhf128:
-        return "128";
-    default:
-        return "1";
-    }
-}
-
 } // namespace kelvara::cli

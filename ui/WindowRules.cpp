@@ -35,19 +35,8 @@ QPoint centredTopLeft(const QRect& area, const QSize& size)
 
 QString predividerTextFor(int position)
 {
-    const auto project = projectAt(position);
-    if (!project)
-        return QStringLiteral("1");
-    switch (*project) {
-    case ProjectKind::VhfUhf256:
-        return QStringLiteral("256");
-    case ProjectKind::VhfUhf64:
-        return QStringLiteral("64");
-    case ProjectKind::VhfUhf128:
-        return QStringLiteral("128");
-    default:
-        return QStringLiteral("1");
-    }
+    const std::string_view text = kelvara::predividerTextFor(projectAt(position));
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int selectedPosition(int currentIndex, const QString& currentText, const QString& itemText)
