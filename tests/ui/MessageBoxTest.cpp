@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -47,13 +46,7 @@ struct SeenBox {
 // Waits for the box to open, reads it, then closes it with `close`.
 void readAndClose(SeenBox& seen, const std::function<void(QMessageBox*)>& close)
 {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [&seen, close, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    whenBoxShown([&seen, close](QMessageBox* box) {
         seen.found = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
@@ -77,7 +70,6 @@ void readAndClose(SeenBox& seen, const std::function<void(QMessageBox*)>& close)
         }
         close(box);
     });
-    poll->start(10);
 }
 
 QString longText()

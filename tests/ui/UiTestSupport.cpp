@@ -3,12 +3,15 @@
 #include "ui/Startup.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 namespace kelvara::uitest {
 
@@ -109,6 +112,20 @@ void typeInto(QLineEdit* edit, const QString& text)
 void typeIntoCombo(QComboBox* combo, const QString& text)
 {
     typeInto(combo->lineEdit(), text);
+}
+
+void whenBoxShown(std::function<void(QMessageBox*)> onShown)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [onShown = std::move(onShown), poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        onShown(box);
+    });
+    poll->start(5);
 }
 
 bool chooseProject(QComboBox* combo, int position)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QComboBox;
+class QMessageBox;
 class QLineEdit;
 
 namespace kelvara::uitest {
@@ -120,5 +121,9 @@ void typeIntoCombo(QComboBox* combo, const QString& text);
 // Drops the list down and clicks the item at `position`; false when the list
 // did not open or did not close after the click.
 bool chooseProject(QComboBox* combo, int position);
+
+// Calls `onShown` with the real message box once it is open (it is looked for
+// every few milliseconds); `onShown` reads the box and closes it.
+void whenBoxShown(std::function<void(QMessageBox*)> onShown);
 
 } // namespace kelvara::uitest

@@ -89,14 +89,8 @@ struct SeenBox {
 
 void closeWhenShown(SeenBox& seen, const QElapsedTimer& since)
 {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [&seen, &since, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
+    whenBoxShown([&seen, &since](QMessageBox* box) {
         seen.shownAfterMs = since.elapsed();
-        poll->stop();
-        poll->deleteLater();
         seen.found = true;
         seen.text = box->text();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -112,7 +106,6 @@ void closeWhenShown(SeenBox& seen, const QElapsedTimer& since)
         }
         box->accept();
     });
-    poll->start(5);
 }
 
 } // namespace
