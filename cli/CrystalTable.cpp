@@ -40,7 +40,7 @@ void appendRowText(std::string& out, const TableRow& row)
             out += errorBoxText(*pass.error);
         } else {
             out += ' ';
-            appendNumber(out, pass.target);
+            out += decimal(pass.target);
             out += ' ';
             appendConstants(out, pass.pass, pass.result);
         }
@@ -106,7 +106,7 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
 std::string crystalText(std::int64_t hz)
 {
     std::string text;
-    appendNumber(text, static_cast<std::uint64_t>(hz / 1'000'000));
+    text += decimal(static_cast<std::uint64_t>(hz / 1'000'000));
     std::int64_t fraction = hz % 1'000'000;
     if (fraction != 0) {
         char digits[7];

@@ -1,9 +1,8 @@
 #include "cli/PressOutput.h"
 
 #include "calc/Errors.h"
+#include "calc/TextRoutines.h"
 #include "cli/ProjectNames.h"
-
-#include <charconv>
 
 namespace kelvara::cli {
 
@@ -17,7 +16,7 @@ bool hasT4(Pass pass)
 void appendConstant(std::string& out, std::string_view name, std::uint8_t value)
 {
     out += name;
-    appendNumber(out, value);
+    out += decimal(value);
 }
 
 std::string resultText(const PressReport& report, ResultField field)
@@ -39,13 +38,6 @@ std::string_view passName(Pass pass)
         return "lcd";
     }
     return "?";
-}
-
-void appendNumber(std::string& out, std::uint64_t value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
 }
 
 void appendConstants(std::string& out, Pass pass, const SearchResult& result)
@@ -82,7 +74,7 @@ std::string pressText(const PressReport& report)
         text += "pass=";
         text += passName(outcome.pass);
         text += " target=";
-        appendNumber(text, outcome.target);
+        text += decimal(outcome.target);
         text += ' ';
         appendConstants(text, outcome.pass, outcome.result);
         text += '\n';
