@@ -1,8 +1,8 @@
 #include "cli/CrystalTable.h"
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
-#include "calc/Lines.h"
+#include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "cli/PressOutput.h"
 #include "cli/ProjectNames.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/CalcWindow.h"
+#include "press/CalcWindow.h"
 #include "cli/CliOptions.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "cli/PressWindow.h"
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
     PressWindow window(options, report);
     CalculateCommand command;
     try {
-        command.btnCalculateClick(
+        command.press(
             window, PressEnvironment{decimalSeparator,
                                      IncludeFolder{options.dir, &posixFileSystem(), !options.dryRun}});
     } catch (const KelvaraError& error) {

@@ -254,7 +254,7 @@ void Tform1::btnCalculateClick()
     // The command drops a press that arrives while one runs.
     std::optional<std::string> error;
     try {
-        command_.btnCalculateClick(*this, environment_);
+        command_.press(*this, environment_);
     } catch (const KelvaraError& failure) {
         // The whole message: what() would end at a NUL that a quoted field text holds.
         error = failure.message();

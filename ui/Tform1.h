@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/CalcWindow.h"
-#include "calc/CalculateCommand.h"
+#include "press/CalcWindow.h"
+#include "press/CalculateCommand.h"
 
 #include <QSize>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // sanitizer report ends the run.
 
 #include "calc/Errors.h"
-#include "calc/Lines.h"
+#include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "tests/support/ExpectedText.h"
 

@@ -14,10 +14,10 @@
 // Xtal, Divide, IF, Expected, Observed, ExpectedU, ObservedU, each ended by a
 // backslash and one more byte (a doubled backslash stands for one).
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
-#include "calc/Lines.h"
-#include "calc/PressEnvironment.h"
+#include "calc/NumberText.h"
+#include "press/PressEnvironment.h"
 #include "calc/TextRoutines.h"
 #include "fuzz/press/IncludeFileShapes.h"
 #include "tests/support/ExpectedText.h"
@@ -362,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CalculateCommand command;
     std::optional<std::string> error;
     try {
-        command.btnCalculateClick(window, environment);
+        command.press(window, environment);
     } catch (const KelvaraError& raised) {
         error = raised.message();
     } catch (...) {

@@ -2,7 +2,7 @@
 // recording window: the same files byte for byte, the same messages, the
 // error's box text on stderr, and the exit status of the press's outcome.
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "tests/cli/CliRun.h"
@@ -164,7 +164,7 @@ void pressCore(const PressRow& row, CorePress& core)
         core.window.setField(field, text);
     CalculateCommand command;
     try {
-        command.btnCalculateClick(core.window, PressEnvironment{readUserDecimalSeparator(), IncludeFolder{}});
+        command.press(core.window, PressEnvironment{readUserDecimalSeparator(), IncludeFolder{}});
     } catch (const KelvaraError& error) {
         core.error = error.message();
     }

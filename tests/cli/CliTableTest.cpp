@@ -1,7 +1,7 @@
 // The crystal-feasibility table of kelvara-cli: its crystals, and for sampled
 // crystals the same targets, constants and errors as a press of that crystal.
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
 #include "tests/cli/CliRun.h"
@@ -79,7 +79,7 @@ std::vector<std::string> pressedPasses(int project,
     CalculateCommand command;
     std::optional<std::string> error;
     try {
-        command.btnCalculateClick(window, PressEnvironment{readUserDecimalSeparator(),
+        command.press(window, PressEnvironment{readUserDecimalSeparator(),
                                                            IncludeFolder{"", &posixFileSystem(), false}});
     } catch (const KelvaraError& raised) {
         error = raised.message();

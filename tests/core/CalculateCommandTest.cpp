@@ -1,7 +1,7 @@
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
-#include "calc/PressEnvironment.h"
+#include "press/PressEnvironment.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
@@ -46,7 +46,7 @@ struct PressCase {
 void press(CalculateCommand& command, RecordingWindow& window, const std::string& error,
            char32_t separator = U'.')
 {
-    const auto action = [&] { command.btnCalculateClick(window, PressEnvironment{separator, {}}); };
+    const auto action = [&] { command.press(window, PressEnvironment{separator, {}}); };
     if (error.empty())
         EXPECT_NO_THROW(action());
     else
@@ -277,7 +277,7 @@ TEST(CalculateCommand, PressRunsItsStepsInOrder)
     const test::ScratchDir dir;
     RecordingWindow window;
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
 
     std::vector<std::string> trace;
     for (const auto& e : window.events()) {
@@ -317,7 +317,7 @@ TEST(CalculateCommand, ClearsEarlierResultsFirst)
     window.setResultText(ResultField::T4, "typed by the user");
     window.setField(InputField::Xtal, "");
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(window.results(), "    ");
 }
 
@@ -329,9 +329,9 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
     int nested = 0;
     window.onProcessEvents = [&] {
         ++nested;
-        command.btnCalculateClick(window, PressEnvironment{});
+        command.press(window, PressEnvironment{});
     };
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(nested, 2); // after clearing the fields and after showing the results
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
@@ -339,7 +339,7 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
 
     // The next press after it runs normally.
     window.onProcessEvents = nullptr;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(window.informationTexts().size(), 2U);
 }
 
@@ -349,10 +349,10 @@ TEST(CalculateCommand, NextPressRunsAfterAnError)
     RecordingWindow window;
     window.setField(InputField::Divide, "12 ");
     CalculateCommand command;
-    test::expectError([&] { command.btnCalculateClick(window, PressEnvironment{}); }, conversionError("12 "));
+    test::expectError([&] { command.press(window, PressEnvironment{}); }, conversionError("12 "));
     EXPECT_FALSE(command.isRunning());
     window.setField(InputField::Divide, "1");
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
 }
@@ -363,9 +363,9 @@ TEST(CalculateCommand, FormulaKeepsItsValuesWhenAPressEndsEarly)
     RecordingWindow window;
     window.selectProject(4);
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     window.selectProject(-1);
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(command.formula(), formulaFor(ProjectKind::EightDigitLed, 1));
 }
 
@@ -401,7 +401,7 @@ std::map<std::string, std::string> filesAfterPress(int project, const std::strin
     window.setField(InputField::IF, ifText);
     window.setField(InputField::Xtal, "10,0625");
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{separator, {}});
+    command.press(window, PressEnvironment{separator, {}});
     std::map<std::string, std::string> files;
     for (const auto& name : test::kIncludeFiles)
         if (auto bytes = test::readFile(name))

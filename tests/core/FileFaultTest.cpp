@@ -11,9 +11,9 @@
 // their presses in a child process that has become the user "nobody"; the child
 // reports what it saw through a pipe and the test judges it here.
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
-#include "calc/PressEnvironment.h"
+#include "press/PressEnvironment.h"
 #include "output/IncludeFileWriter.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
@@ -272,7 +272,7 @@ Outcome press(CalculateCommand& command, RecordingWindow& window, const PressEnv
     const std::size_t shownBefore = window.informationTexts().size();
     Outcome outcome;
     try {
-        command.btnCalculateClick(window, environment);
+        command.press(window, environment);
     } catch (const KelvaraError& error) {
         outcome.error = error.message();
     }

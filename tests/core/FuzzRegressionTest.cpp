@@ -3,7 +3,7 @@
 // tests run through the target's own checks; kept here is only what those
 // checks do not see.
 
-#include "calc/Lines.h"
+#include "calc/NumberText.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

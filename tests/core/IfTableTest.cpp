@@ -1,6 +1,6 @@
 #include "output/IfTable.h"
 #include "calc/Errors.h"
-#include "calc/Lines.h"
+#include "calc/NumberText.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"

@@ -1,6 +1,6 @@
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
-#include "calc/PressEnvironment.h"
+#include "press/PressEnvironment.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
@@ -53,7 +53,7 @@ TEST_P(Run, ShowsWritesAndTells)
         window.setField(InputField::Divide, c.project == 1 ? "256" : c.project == 2 ? "64" : "128");
 
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
 
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
@@ -243,7 +243,7 @@ TEST(Runs, FilesARunDoesNotWriteKeepTheirContents)
     RecordingWindow window;
     window.setField(InputField::Xtal, "16"); // AllLed without solution
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(test::readFile("t123uled.inc"), "uhf of an earlier run");
     EXPECT_EQ(test::readFile("t1234lcd.inc"), "lcd of an earlier run");
     EXPECT_EQ(test::readFile("t1234led.inc"), "led of an earlier run");
@@ -262,7 +262,7 @@ TEST(Runs, ReportPassesAndFilesInOrder)
         PressEnvironment environment;
         environment.output.write = write;
         CalculateCommand command;
-        command.btnCalculateClick(window, environment);
+        command.press(window, environment);
 
         ASSERT_EQ(window.passes().size(), 2U);
         EXPECT_EQ(window.passes()[0].pass, Pass::Led);
@@ -282,7 +282,7 @@ TEST(Runs, ReportPassesAndFilesInOrder)
     lcd.setField(InputField::Xtal, "0.5");
     lcd.setField(InputField::Expected, "500000");
     CalculateCommand command;
-    command.btnCalculateClick(lcd, PressEnvironment{});
+    command.press(lcd, PressEnvironment{});
     ASSERT_EQ(lcd.passes().size(), 1U);
     EXPECT_EQ(lcd.passes()[0].pass, Pass::Lcd);
     EXPECT_EQ(lcd.passes()[0].target, 6250U);
@@ -312,7 +312,7 @@ TEST_P(BlockedFile, EndsTheRunWithFileAccessDenied)
     window.selectProject(c.project);
     window.setField(InputField::ExpectedU, c.expectedUhf);
     CalculateCommand command;
-    test::expectError([&] { command.btnCalculateClick(window, PressEnvironment{}); }, kFileAccessDenied);
+    test::expectError([&] { command.press(window, PressEnvironment{}); }, kFileAccessDenied);
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
     std::vector<std::string> written;
@@ -354,7 +354,7 @@ TEST(Runs, UhfTargetOutOfRangeEndsTheRunAfterTheFirstPass)
     window.setField(InputField::Divide, "64");
     window.setField(InputField::ExpectedU, "1" + std::string(12, '0'));
     CalculateCommand command;
-    test::expectError([&] { command.btnCalculateClick(window, PressEnvironment{}); }, kRangeCheck);
+    test::expectError([&] { command.press(window, PressEnvironment{}); }, kRangeCheck);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kHfDone});
     EXPECT_EQ(window.results(), "161 175 49  1");
     EXPECT_EQ(test::readFile("t1234led.inc"), equLines("X", {161, 175, 49}));
@@ -376,7 +376,7 @@ TEST(Runs, ConstantsFileIsOpenWhileTheFieldsRepaint)
             seen = test::readFile("t1234led.inc");
     };
     CalculateCommand command;
-    command.btnCalculateClick(window, PressEnvironment{});
+    command.press(window, PressEnvironment{});
     EXPECT_EQ(seen, "earlier");
     EXPECT_EQ(test::readFile("t1234led.inc"), equLines("", {161, 175, 49}));
 }

@@ -7,9 +7,9 @@
 // nothing outlives the test; they need root (or the right to mount), and the
 // tests say so when they skip.
 
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
-#include "calc/PressEnvironment.h"
+#include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
@@ -134,7 +134,7 @@ std::string press(int project, const std::string& folder, const FileSystem& file
     environment.output.path = folder;
     environment.output.files = &files;
     try {
-        command.btnCalculateClick(window, environment);
+        command.press(window, environment);
     } catch (const KelvaraError& error) {
         return error.message();
     }

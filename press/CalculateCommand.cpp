@@ -1,11 +1,11 @@
-#include "calc/CalculateCommand.h"
+#include "press/CalculateCommand.h"
 
 #include "calc/ExtMath.h"
-#include "calc/Lines.h"
+#include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "output/IfTable.h"
-#include "search/LcdRun.h"
-#include "search/LedRun.h"
+#include "press/LcdRun.h"
+#include "press/LedRun.h"
 
 #include <string>
 
@@ -58,15 +58,15 @@ double correctionRatio(double expected, double observed)
     return storeAsDouble(static_cast<long double>(expected) / static_cast<long double>(observed));
 }
 
-void CalculateCommand::btnCalculateClick(CalcWindow& window, const PressEnvironment& environment)
+void CalculateCommand::press(CalcWindow& window, const PressEnvironment& environment)
 {
     if (running_)
         return;
     RunningFlag running(running_);
-    press(window, environment);
+    run(window, environment);
 }
 
-void CalculateCommand::press(CalcWindow& window, const PressEnvironment& environment)
+void CalculateCommand::run(CalcWindow& window, const PressEnvironment& environment)
 {
     const WaitCursor waitCursor(window);
     for (const auto field :

@@ -1,4 +1,4 @@
-#include "calc/Lines.h"
+#include "calc/NumberText.h"
 #include "calc/Errors.h"
 
 #include "tests/support/ExpectError.h"

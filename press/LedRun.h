@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/CalcInputs.h"
-#include "calc/CalcWindow.h"
+#include "press/CalcInputs.h"
+#include "press/CalcWindow.h"
 #include "calc/Projects.h"
 #include "output/IncludeFolder.h"
 

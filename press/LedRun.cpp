@@ -1,7 +1,7 @@
-#include "search/LedRun.h"
+#include "press/LedRun.h"
 
 #include "search/LedSearch.h"
-#include "search/RunSteps.h"
+#include "press/RunSteps.h"
 
 namespace kelvara {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/CalcInputs.h"
-#include "calc/CalcWindow.h"
-#include "calc/PressEnvironment.h"
+#include "press/CalcInputs.h"
+#include "press/CalcWindow.h"
+#include "press/PressEnvironment.h"
 #include "calc/Projects.h"
 
 #include <optional>
@@ -29,14 +29,14 @@ class CalculateCommand {
     // wait cursor is set back on every way out. A press that arrives while a
     // press runs (from within its event processing) is dropped. `environment`
     // holds the locale's decimal separator and where the include files go.
-    void btnCalculateClick(CalcWindow& window, const PressEnvironment& environment);
+    void press(CalcWindow& window, const PressEnvironment& environment);
 
     bool isRunning() const { return running_; }
     const CalcInputs& inputs() const { return inputs_; }
     const TimingFormula& formula() const { return formula_; }
 
   private:
-    void press(CalcWindow& window, const PressEnvironment& environment);
+    void run(CalcWindow& window, const PressEnvironment& environment);
 
     CalcInputs inputs_;
     TimingFormula formula_;

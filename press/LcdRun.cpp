@@ -1,7 +1,7 @@
-#include "search/LcdRun.h"
+#include "press/LcdRun.h"
 
 #include "search/LcdSearch.h"
-#include "search/RunSteps.h"
+#include "press/RunSteps.h"
 
 namespace kelvara {
 

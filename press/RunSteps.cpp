@@ -1,4 +1,4 @@
-#include "search/RunSteps.h"
+#include "press/RunSteps.h"
 
 #include "calc/TextRoutines.h"
 #include "output/IncludeFileWriter.h"
