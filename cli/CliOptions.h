@@ -1,7 +1,7 @@
 #pragma once
 
-#include "press/CalcWindow.h"
 #include "calc/Projects.h"
+#include "press/CalcWindow.h"
 
 #include <cstdint>
 #include <map>

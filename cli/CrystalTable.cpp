@@ -1,11 +1,11 @@
 #include "cli/CrystalTable.h"
 
-#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "cli/PressOutput.h"
 #include "cli/ProjectNames.h"
+#include "press/CalculateCommand.h"
 #include "search/LcdSearch.h"
 #include "search/LedSearch.h"
 

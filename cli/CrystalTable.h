@@ -1,7 +1,7 @@
 #pragma once
 
-#include "press/CalcWindow.h"
 #include "cli/CliOptions.h"
+#include "press/CalcWindow.h"
 
 #include <array>
 #include <cstdint>

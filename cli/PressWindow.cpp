@@ -1,7 +1,7 @@
 #include "cli/PressWindow.h"
 
-#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
+#include "press/CalculateCommand.h"
 
 #include <algorithm>
 
@@ -44,9 +44,9 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
     PressWindow window(options, report);
     CalculateCommand command;
     try {
-        command.press(
-            window, PressEnvironment{decimalSeparator,
-                                     IncludeFolder{options.dir, &posixFileSystem(), !options.dryRun}});
+        command.press(window,
+                      PressEnvironment{decimalSeparator,
+                                       IncludeFolder{options.dir, &posixFileSystem(), !options.dryRun}});
     } catch (const KelvaraError& error) {
         report.error = error.message();
     }

@@ -1,7 +1,7 @@
 #include "press/LcdRun.h"
 
-#include "search/LcdSearch.h"
 #include "press/RunSteps.h"
+#include "search/LcdSearch.h"
 
 namespace kelvara {
 

@@ -1,7 +1,7 @@
 #include "press/LedRun.h"
 
-#include "search/LedSearch.h"
 #include "press/RunSteps.h"
+#include "search/LedSearch.h"
 
 namespace kelvara {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "press/CalcInputs.h"
-#include "press/CalcWindow.h"
 #include "calc/Projects.h"
 #include "output/IncludeFolder.h"
+#include "press/CalcInputs.h"
+#include "press/CalcWindow.h"
 
 namespace kelvara {
 

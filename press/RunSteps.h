@@ -1,8 +1,8 @@
 #pragma once
 
-#include "press/CalcWindow.h"
 #include "calc/LoopConstants.h"
 #include "output/IncludeFolder.h"
+#include "press/CalcWindow.h"
 
 #include <cstdint>
 #include <string>

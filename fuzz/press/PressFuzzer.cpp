@@ -14,12 +14,12 @@
 // Xtal, Divide, IF, Expected, Observed, ExpectedU, ObservedU, each ended by a
 // backslash and one more byte (a doubled backslash stands for one).
 
-#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
-#include "press/PressEnvironment.h"
 #include "calc/TextRoutines.h"
 #include "fuzz/press/IncludeFileShapes.h"
+#include "press/CalculateCommand.h"
+#include "press/PressEnvironment.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"

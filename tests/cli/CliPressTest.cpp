@@ -2,9 +2,9 @@
 // recording window: the same files byte for byte, the same messages, the
 // error's box text on stderr, and the exit status of the press's outcome.
 
-#include "press/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"

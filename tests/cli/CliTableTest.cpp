@@ -1,9 +1,9 @@
 // The crystal-feasibility table of kelvara-cli: its crystals, and for sampled
 // crystals the same targets, constants and errors as a press of that crystal.
 
-#include "press/CalculateCommand.h"
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
@@ -80,7 +80,7 @@ std::vector<std::string> pressedPasses(int project,
     std::optional<std::string> error;
     try {
         command.press(window, PressEnvironment{readUserDecimalSeparator(),
-                                                           IncludeFolder{"", &posixFileSystem(), false}});
+                                               IncludeFolder{"", &posixFileSystem(), false}});
     } catch (const KelvaraError& raised) {
         error = raised.message();
     }

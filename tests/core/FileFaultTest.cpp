@@ -11,10 +11,10 @@
 // their presses in a child process that has become the user "nobody"; the child
 // reports what it saw through a pipe and the test judges it here.
 
-#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
-#include "press/PressEnvironment.h"
 #include "output/IncludeFileWriter.h"
+#include "press/CalculateCommand.h"
+#include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"

@@ -1,5 +1,5 @@
-#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
+#include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"

@@ -7,8 +7,8 @@
 // nothing outlives the test; they need root (or the right to mount), and the
 // tests say so when they skip.
 
-#include "press/CalculateCommand.h"
 #include "calc/Errors.h"
+#include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
