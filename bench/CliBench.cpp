@@ -111,9 +111,9 @@ void BM_CliTableProcess(benchmark::State& state, std::string_view project)
 }
 
 const bool registered = [] {
-    for (const auto project : cli::kProjectNames)
-        benchmark::RegisterBenchmark(("BM_CliTable_0.5-20MHz_1kHz/" + std::string(project)).c_str(),
-                                     BM_CliTable, project)
+    for (const auto& project : kProjects)
+        benchmark::RegisterBenchmark(("BM_CliTable_0.5-20MHz_1kHz/" + std::string(project.name)).c_str(),
+                                     BM_CliTable, project.name)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(10)
             ->ReportAggregatesOnly(true);

@@ -32,88 +32,43 @@ std::uint32_t mul(std::uint32_t x, std::uint32_t y)
     return product;
 }
 
-constexpr TimingFormula led(std::int32_t factor, std::int32_t a, std::int32_t b, std::int32_t c)
-{
-    return {factor, a, b, c, 0, 0, 0, 0};
-}
-
-constexpr TimingFormula vhfUhf(std::int32_t uhfFactor)
-{
-    return {25000, 60, 7, 36, uhfFactor, 120, 7, 36};
-}
-
 } // namespace
 
 std::optional<ProjectKind> projectAt(int position)
 {
     if (position < 0 || position >= kProjectCount)
         return std::nullopt;
-    return static_cast<ProjectKind>(position);
+    return kProjects[static_cast<std::size_t>(position)].kind;
 }
 
 std::string_view predividerTextFor(std::optional<ProjectKind> project)
 {
-    if (!project)
-        return "1";
-    switch (*project) {
-    case ProjectKind::VhfUhf256:
-        return "256";
-    case ProjectKind::VhfUhf64:
-        return "64";
-    case ProjectKind::VhfUhf128:
-        return "128";
-    default:
-        return "1";
-    }
+    return project ? projectOf(*project).predividerText : "1";
 }
 
 bool isLcdFamily(ProjectKind project)
 {
-    return project == ProjectKind::AllLcd || project == ProjectKind::LcdN;
+    return projectOf(project).passes.front() == Pass::Lcd;
 }
 
 bool isVhfUhf(ProjectKind project)
 {
-    return project == ProjectKind::VhfUhf256 || project == ProjectKind::VhfUhf64 ||
-           project == ProjectKind::VhfUhf128;
+    return projectOf(project).passes.back() == Pass::Uhf;
 }
 
 bool isAtv(ProjectKind project)
 {
-    return project == ProjectKind::Atv128 || project == ProjectKind::Atv256;
+    return projectOf(project).ifDivisor == 100;
 }
 
 TimingFormula formulaFor(ProjectKind project, std::int32_t predivider)
 {
-    switch (project) {
-    case ProjectKind::AllLed:
-        return led(25000, 60, 7, 36);
-    case ProjectKind::VhfUhf256:
-        return vhfUhf(64000);
-    case ProjectKind::VhfUhf64:
-        return vhfUhf(16000);
-    case ProjectKind::VhfUhf128:
-        return vhfUhf(32000);
-    case ProjectKind::EightDigitLed:
-        return led(250000, 255, 8, 36);
-    case ProjectKind::TwoDotLed:
-        return led(25000, 60, 7, 42);
-    case ProjectKind::Atv128:
-        return led(32000, 60, 7, 36);
-    case ProjectKind::Atv256:
-        return led(64000, 60, 7, 36);
-    case ProjectKind::LedN: {
-        std::int32_t factor = 0;
-        if (__builtin_mul_overflow(predivider, std::int32_t{25000}, &factor))
-            raiseIntegerOverflow();
-        return led(factor, 60, 7, 36);
-    }
-    case ProjectKind::AllLcd:
-        return {25000, 0, 0, 0, 0, 0, 0, 0};
-    case ProjectKind::LcdN:
-        return {64000, 0, 0, 0, 0, 0, 0, 0};
-    }
-    raiseRangeCheck();
+    const Project& row = projectOf(project);
+    TimingFormula formula = row.formula;
+    if (row.factorTimesPredivider &&
+        __builtin_mul_overflow(predivider, row.formula.cyclesPerMhz, &formula.cyclesPerMhz))
+        raiseIntegerOverflow();
+    return formula;
 }
 
 TargetCount computeTargetCount(std::int32_t factor, double xtalMhz, double ratio)

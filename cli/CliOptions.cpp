@@ -138,11 +138,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
 
     CliOptions options;
     std::map<std::string, int> names;
-    for (int i = 0; i < kProjectCount; ++i)
-        names.emplace(kProjectNames[static_cast<std::size_t>(i)], i);
     std::string nameList;
-    for (std::size_t i = 0; i < kProjectNames.size(); ++i)
-        nameList += (i == 0 ? "" : i == 5 ? ",\n" : ", ") + std::string(kProjectNames[i]);
+    for (const Project& row : kProjects) {
+        const int index = static_cast<int>(row.kind);
+        names.emplace(row.name, index);
+        nameList += (index == 0 ? "" : index == 5 ? ",\n" : ", ") + std::string(row.name);
+    }
 
     int project = 0;
     app.add_option("-p,--project", project, "0..10 or a short name:\n" + nameList + "\n(default 0, all-led)")

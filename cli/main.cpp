@@ -32,11 +32,9 @@ int finish(const std::string& out, const std::string& err, int status)
 std::string projectList()
 {
     std::string out;
-    for (int i = 0; i < kProjectCount; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        out += std::to_string(i) + "\t" + std::string(kProjectNames[index]) + "\t" +
-               std::string(kProjectItemTexts[index]) + "\n";
-    }
+    for (const Project& row : kProjects)
+        out += std::to_string(static_cast<int>(row.kind)) + "\t" + std::string(row.name) + "\t" +
+               std::string(row.itemText) + "\n";
     return out;
 }
 

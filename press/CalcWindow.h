@@ -14,10 +14,6 @@ enum class InputField { Xtal, Divide, IF, Expected, Observed, ExpectedU, Observe
 // The result fields the runs fill, shown as decimal text.
 enum class ResultField { T1, T2, T3, T4, Z };
 
-// The search passes of a press: the first pass of an LED project, the UHF pass
-// of the VHF/UHF projects, the one pass of an LCD project.
-enum class Pass { Led, Uhf, Lcd };
-
 // What one pass searched for and what it found.
 struct PassOutcome {
     Pass pass = Pass::Led;

@@ -71,8 +71,9 @@ Tform1::Tform1(AppServices& services, IncludeFolder output, QWidget* parent)
     setWindowIcon(applicationIcon());
     resize(kClientSize);
 
-    for (const auto text : kProjectItemTexts)
-        ui_->cmbSelect->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    for (const auto& project : kProjects)
+        ui_->cmbSelect->addItem(
+            QString::fromUtf8(project.itemText.data(), static_cast<qsizetype>(project.itemText.size())));
 
     setUpFonts();
     placeLabels();

@@ -290,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, CliPressTest, testing::ValuesIn(kPressRows), t
 // its JSON lists the files the press would have written.
 TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
 {
-    for (int project = 0; project < 11; ++project) {
+    for (const Project& projectRow : kProjects) {
+        const int project = static_cast<int>(projectRow.kind);
         SCOPED_TRACE(project);
         const PressRow row{"dry", project, false, {{InputField::Xtal, "4"}}, 0, ""};
         CorePress core;

@@ -100,34 +100,33 @@ TEST(CliInfoTest, HelpListsEveryOptionAndTheFormats)
 
 TEST(CliInfoTest, ListProjectsShowsIndexNameAndItemText)
 {
-    const std::vector<std::string> names = {"all-led",         "vhf-uhf-256", "vhf-uhf-64", "vhf-uhf-128",
-                                            "eight-digit-led", "two-dot-led", "atv-128",    "atv-256",
-                                            "led-n",           "all-lcd",     "lcd-n"};
     const test::CliRun run = test::runCli({"--list-projects"});
     EXPECT_EQ(run.status, 0);
     std::istringstream lines(run.out);
     std::string line;
     std::size_t index = 0;
     for (; std::getline(lines, line); ++index) {
-        ASSERT_LT(index, names.size());
+        ASSERT_LT(index, std::size(kProjects));
+        const Project& row = kProjects[index];
         EXPECT_EQ(line,
-                  std::to_string(index) + "\t" + names[index] + "\t" + std::string(kProjectItemTexts[index]));
+                  std::to_string(index) + "\t" + std::string(row.name) + "\t" + std::string(row.itemText));
     }
-    EXPECT_EQ(index, names.size());
+    EXPECT_EQ(index, std::size(kProjects));
 }
 
 // Each short name selects the project of its position: the press of
 // --project=<name> is the press of --project=<index>.
 TEST(CliInfoTest, ShortNamesSelectTheirProjects)
 {
-    const std::vector<std::string> names = {"all-led",         "vhf-uhf-256", "vhf-uhf-64", "vhf-uhf-128",
-                                            "eight-digit-led", "two-dot-led", "atv-128",    "atv-256",
-                                            "led-n",           "all-lcd",     "lcd-n"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const test::CliRun byName = test::runCli({"--project", names[i], "--json", "-n"});
-        const test::CliRun byIndex = test::runCli({"-p", std::to_string(i), "--json", "-n"});
-        EXPECT_EQ(byName.out, byIndex.out) << names[i];
-        EXPECT_NE(byName.out.find("\"index\": " + std::to_string(i) + ","), std::string::npos) << byName.out;
+    for (const Project& row : kProjects) {
+        const std::string name(row.name);
+        const test::CliRun byName = test::runCli({"--project", name, "--json", "-n"});
+        const test::CliRun byIndex =
+            test::runCli({"-p", std::to_string(static_cast<int>(row.kind)), "--json", "-n"});
+        EXPECT_EQ(byName.out, byIndex.out) << name;
+        EXPECT_NE(byName.out.find("\"index\": " + std::to_string(static_cast<int>(row.kind)) + ","),
+                  std::string::npos)
+            << byName.out;
     }
 }
 

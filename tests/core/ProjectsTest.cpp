@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -112,40 +113,150 @@ TEST(FormulaFor, LedNFactorOverflowsAt85900)
     expectError([] { formulaFor(ProjectKind::LedN, 2147483647); }, kIntegerOverflow);
 }
 
-TEST(FormulaFor, TheTable)
+// What the program knows of each project, pinned row by row: every front end
+// and test takes these facts from the project table, so a wrong fact here
+// would be wrong everywhere.
+struct ProjectFacts {
+    const char* name;
+    ProjectKind kind;
+    std::string_view shortName;
+    std::string_view predivider;
+    TimingFormula formulaForPredivider3;
+    std::vector<Pass> passes;
+    int ifDivisor;
+    std::size_t itemCharacters;
+    std::string_view itemStart;
+};
+
+class ProjectTable : public testing::TestWithParam<ProjectFacts> {};
+
+TEST_P(ProjectTable, RowHoldsItsFacts)
 {
-    const TimingFormula expected[] = {
-        {25000, 60, 7, 36, 0, 0, 0, 0},        {25000, 60, 7, 36, 64000, 120, 7, 36},
-        {25000, 60, 7, 36, 16000, 120, 7, 36}, {25000, 60, 7, 36, 32000, 120, 7, 36},
-        {250000, 255, 8, 36, 0, 0, 0, 0},      {25000, 60, 7, 42, 0, 0, 0, 0},
-        {32000, 60, 7, 36, 0, 0, 0, 0},        {64000, 60, 7, 36, 0, 0, 0, 0},
-        {3 * 25000, 60, 7, 36, 0, 0, 0, 0},    {25000, 0, 0, 0, 0, 0, 0, 0},
-        {64000, 0, 0, 0, 0, 0, 0, 0},
-    };
-    for (int i = 0; i < kProjectCount; ++i)
-        EXPECT_EQ(formulaFor(static_cast<ProjectKind>(i), 3), expected[i]) << "project " << i;
+    const ProjectFacts& facts = GetParam();
+    const Project& row = projectOf(facts.kind);
+    EXPECT_EQ(row.kind, facts.kind);
+    EXPECT_EQ(row.name, facts.shortName);
+    EXPECT_EQ(row.predividerText, facts.predivider);
+    EXPECT_EQ(predividerTextFor(facts.kind), facts.predivider);
+    EXPECT_EQ(formulaFor(facts.kind, 3), facts.formulaForPredivider3);
+    EXPECT_EQ(std::vector<Pass>(row.passes.begin(), row.passes.end()), facts.passes);
+    EXPECT_EQ(row.ifDivisor, facts.ifDivisor);
+    EXPECT_EQ(row.itemText.size(), facts.itemCharacters);
+    EXPECT_EQ(row.itemText.substr(0, facts.itemStart.size()), facts.itemStart);
+    EXPECT_EQ(projectAt(static_cast<int>(facts.kind)), facts.kind);
+    EXPECT_EQ(isLcdFamily(facts.kind), facts.passes.front() == Pass::Lcd);
+    EXPECT_EQ(isVhfUhf(facts.kind), facts.passes.size() == 2);
+    EXPECT_EQ(isAtv(facts.kind), facts.ifDivisor == 100);
 }
 
-TEST(Projects, PositionsAndGroups)
+const Pass led = Pass::Led, uhf = Pass::Uhf, lcd = Pass::Lcd;
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, ProjectTable,
+    testing::Values(
+        ProjectFacts{"AllLed",
+                     ProjectKind::AllLed,
+                     "all-led",
+                     "1",
+                     {25000, 60, 7, 36, 0, 0, 0, 0},
+                     {led},
+                     1,
+                     84,
+                     "All LED "},
+        ProjectFacts{"VhfUhf256",
+                     ProjectKind::VhfUhf256,
+                     "vhf-uhf-256",
+                     "256",
+                     {25000, 60, 7, 36, 64000, 120, 7, 36},
+                     {led, uhf},
+                     1,
+                     77,
+                     "VHF_UHF/256 "},
+        ProjectFacts{"VhfUhf64",
+                     ProjectKind::VhfUhf64,
+                     "vhf-uhf-64",
+                     "64",
+                     {25000, 60, 7, 36, 16000, 120, 7, 36},
+                     {led, uhf},
+                     1,
+                     78,
+                     "VHF_UHF/64 "},
+        ProjectFacts{"VhfUhf128",
+                     ProjectKind::VhfUhf128,
+                     "vhf-uhf-128",
+                     "128",
+                     {25000, 60, 7, 36, 32000, 120, 7, 36},
+                     {led, uhf},
+                     1,
+                     77,
+                     "VHF_UHF/128 "},
+        ProjectFacts{"EightDigitLed",
+                     ProjectKind::EightDigitLed,
+                     "eight-digit-led",
+                     "1",
+                     {250000, 255, 8, 36, 0, 0, 0, 0},
+                     {led},
+                     1,
+                     81,
+                     "8 digit LED "},
+        ProjectFacts{"TwoDotLed",
+                     ProjectKind::TwoDotLed,
+                     "two-dot-led",
+                     "1",
+                     {25000, 60, 7, 42, 0, 0, 0, 0},
+                     {led},
+                     1,
+                     82,
+                     "2 dot LED "},
+        ProjectFacts{"Atv128",
+                     ProjectKind::Atv128,
+                     "atv-128",
+                     "1",
+                     {32000, 60, 7, 36, 0, 0, 0, 0},
+                     {led},
+                     100,
+                     82,
+                     "ATV 128 "},
+        ProjectFacts{"Atv256",
+                     ProjectKind::Atv256,
+                     "atv-256",
+                     "1",
+                     {64000, 60, 7, 36, 0, 0, 0, 0},
+                     {led},
+                     100,
+                     82,
+                     "ATV 256 "},
+        ProjectFacts{"LedN",
+                     ProjectKind::LedN,
+                     "led-n",
+                     "1",
+                     {3 * 25000, 60, 7, 36, 0, 0, 0, 0},
+                     {led},
+                     1,
+                     80,
+                     "LED:N "},
+        ProjectFacts{"AllLcd",
+                     ProjectKind::AllLcd,
+                     "all-lcd",
+                     "1",
+                     {25000, 0, 0, 0, 0, 0, 0, 0},
+                     {lcd},
+                     1,
+                     89,
+                     "All LCD "},
+        ProjectFacts{
+            "LcdN", ProjectKind::LcdN, "lcd-n", "1", {64000, 0, 0, 0, 0, 0, 0, 0}, {lcd}, 1, 86, "LCD:N "}),
+    test::RowName());
+
+// Every project has its row, in combo-box order, and nothing beyond them is one.
+TEST(ProjectTable, EveryPositionHasItsRowAndNoOther)
 {
+    EXPECT_EQ(kProjectCount, 11);
+    for (std::size_t i = 0; i < std::size(kProjects); ++i)
+        EXPECT_EQ(static_cast<std::size_t>(kProjects[i].kind), i);
     EXPECT_FALSE(projectAt(-1));
-    EXPECT_FALSE(projectAt(11));
-    EXPECT_EQ(projectAt(10), ProjectKind::LcdN);
-    for (int i = 0; i < kProjectCount; ++i) {
-        const auto p = static_cast<ProjectKind>(i);
-        EXPECT_EQ(isLcdFamily(p), i >= 9) << i;
-        EXPECT_EQ(isVhfUhf(p), i >= 1 && i <= 3) << i;
-        EXPECT_EQ(isAtv(p), i == 6 || i == 7) << i;
-    }
-}
-
-TEST(Projects, ItemTextsCharacterCounts)
-{
-    const std::size_t lengths[] = {84, 77, 78, 77, 81, 82, 82, 82, 80, 89, 86};
-    for (int i = 0; i < kProjectCount; ++i)
-        EXPECT_EQ(kProjectItemTexts[static_cast<std::size_t>(i)].size(), lengths[i]) << i;
-    EXPECT_EQ(kProjectItemTexts[0].substr(0, 7), "All LED");
-    EXPECT_EQ(kProjectItemTexts[10].substr(0, 5), "LCD:N");
+    EXPECT_FALSE(projectAt(kProjectCount));
+    EXPECT_EQ(predividerTextFor(std::nullopt), "1");
 }
 
 TEST(CycleCounts, LargestCountsAndSmallest)

@@ -28,7 +28,7 @@ namespace {
 
 QString itemText(int position)
 {
-    const auto text = kProjectItemTexts.at(static_cast<std::size_t>(position));
+    const auto text = projectOf(*projectAt(position)).itemText;
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -525,10 +525,11 @@ void FormWindowTest::projectChoice_data()
     QTest::addColumn<QString>("predivider");
     QTest::addColumn<int>("selected");
 
-    const QStringList texts = {"1", "256", "64", "128", "1", "1", "1", "1", "1", "1", "1"};
-    for (int i = 0; i < 11; ++i)
-        QTest::addRow("choose item %d", i)
-            << QStringList{QStringLiteral("choose %1").arg(i)} << texts.at(i) << i;
+    for (const auto& project : kProjects) {
+        const int i = static_cast<int>(project.kind);
+        QTest::addRow("choose item %d", i) << QStringList{QStringLiteral("choose %1").arg(i)}
+                                           << QString::fromUtf8(project.predividerText) << i;
+    }
     QTest::newRow("VhfUhf64 then LedN") << QStringList{"choose 2", "choose 8"} << "1" << 8;
     QTest::newRow("LedN then VhfUhf128") << QStringList{"choose 8", "choose 3"} << "128" << 3;
     QTest::newRow("typed predivider stays") << QStringList{"choose 1", "divide 77", "reading 5"} << "77" << 1;
