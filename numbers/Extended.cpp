@@ -91,10 +91,11 @@ int leadingZeros(Wide x)
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
-// x shifted right by 1..127 places, the bits shifted out kept as one sticky bit
-// at the bottom.
+// x shifted right, the bits shifted out kept as one sticky bit at the bottom.
 Wide shiftRightSticky(Wide x, int places)
 {
+    if (places == 0)
+        return x;
     if (places >= 128)
         return x != 0 ? 1 : 0;
     const bool sticky = (x << (128 - places)) != 0;
