@@ -3,6 +3,7 @@
 #include "numbers/Wide.h"
 
 #include <limits>
+#include <utility>
 
 namespace kelvara {
 
@@ -304,7 +305,7 @@ NarrowedDouble narrowToDouble(Extended value)
     const std::uint64_t sign = value.isNegative() ? std::uint64_t{1} << 63 : 0;
     constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
     constexpr std::uint64_t kExponentOne = std::uint64_t{1} << 52;
-    const auto bitsOf = [](std::uint64_t bits) { return std::bit_cast<double>(bits); };
+    const auto bitsOf = [](std::uint64_t bits) { return __builtin_bit_cast(double, bits); };
     if (value.isNaN())
         return {bitsOf(sign | 0x7FFULL << 52 | std::uint64_t{1} << 51 |
                        ((value.significand() >> 11) & kFractionMask)),

@@ -5,7 +5,6 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 namespace kelvara {
 
@@ -31,10 +30,10 @@ class Extended {
 
     constexpr Extended() = default; // +0
 
-    // Integers convert exactly: 64 significand bits hold every 64-bit integer.
+    // Integers convert exactly (64 significand bits hold every 64-bit integer),
+    // and implicitly, as the language's own conversions do.
     template <std::integral T>
-    requires(!std::same_as<T, bool>) constexpr Extended(
-        T value) // NOLINT: as implicit as the language's own conversions
+    requires(!std::same_as<T, bool>) constexpr Extended(T value)
     {
         if constexpr (std::signed_integral<T>) {
             const auto magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
@@ -120,7 +119,9 @@ class Extended {
 
 constexpr Extended::Extended(double value)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // The compilers' own bit cast: the C++ library of the WebAssembly toolchain
+    // has no std::bit_cast yet.
+    const auto bits = __builtin_bit_cast(std::uint64_t, value);
     const std::uint16_t sign = (bits >> 63) != 0 ? kSignBit : 0;
     const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -151,8 +152,8 @@ constexpr std::partial_ordering operator<=>(Extended a, Extended b)
     if (a.isNegative() != b.isNegative())
         return a.isNegative() ? std::partial_ordering::less : std::partial_ordering::greater;
     // Same sign: the encodings order the magnitudes, denormals below normals.
-    const auto magnitude = [](Extended x) { return std::pair{x.exponentField(), x.significand_}; };
-    const auto order = magnitude(a) <=> magnitude(b);
+    const auto order = a.exponentField() != b.exponentField() ? a.exponentField() <=> b.exponentField()
+                                                              : a.significand_ <=> b.significand_;
     return a.isNegative() ? 0 <=> order : order;
 }
 
