@@ -42,7 +42,24 @@ class CaptureFile {
     int fd_ = -1;
 };
 
+std::string environmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string programPath()
+{
+    const std::string chosen = environmentText("KELVARA_CLI_PROGRAM");
+    return chosen.empty() ? std::string(KELVARA_CLI_PATH) : chosen;
+}
+
 } // namespace
+
+bool cliIsWindowsProgram()
+{
+    return programPath().ends_with(".exe");
+}
 
 CliRun runCli(const std::vector<std::string>& args)
 {
@@ -53,18 +70,22 @@ CliRun runCli(const std::vector<std::string>& args)
     posix_spawn_file_actions_adddup2(&actions, out.fd(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), STDERR_FILENO);
 
-    std::string program = KELVARA_CLI_PATH;
+    std::string program = programPath();
+    std::string launcher = environmentText("KELVARA_CLI_LAUNCHER");
     std::vector<std::string> texts = args;
-    std::vector<char*> argv{program.data()};
+    std::vector<char*> argv;
+    if (!launcher.empty())
+        argv.push_back(launcher.data());
+    argv.push_back(program.data());
     for (auto& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error("cannot start " + std::string(argv.front()));
     int waitStatus = 0;
     if (::waitpid(pid, &waitStatus, 0) != pid)
         throw std::runtime_error("lost " + program);

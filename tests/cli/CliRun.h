@@ -12,8 +12,14 @@ struct CliRun {
     std::string err;
 };
 
-// Runs the built kelvara-cli with the arguments, in the working directory and
-// the environment of this process, and waits for it.
+// Runs kelvara-cli with the arguments, in the working directory and the
+// environment of this process, and waits for it. The program is the one built
+// beside the tests, or the one KELVARA_CLI_PROGRAM names; KELVARA_CLI_LAUNCHER,
+// when set, is the command that starts it (wine for a Windows build), found on
+// the PATH.
 CliRun runCli(const std::vector<std::string>& args);
+
+// Whether the program under test is a Windows build (its name ends in ".exe").
+bool cliIsWindowsProgram();
 
 } // namespace kelvara::test
