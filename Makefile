@@ -2,8 +2,8 @@
 # Both first install, from Debian's packages, whatever the machine lacks.
 #
 # The builds are the presets of CMakePresets.json: `default`, or `ci` (warnings
-# as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/ and
-# `fuzz` in build-fuzz/.
+# as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/,
+# `fuzz` in build-fuzz/ and `windows` (kelvara-cli.exe) in build-windows/.
 
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build run test bench package test-sanitize fuzz-build fuzz format clean
+.PHONY: all setup build run test bench package test-sanitize fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -61,8 +61,22 @@ fuzz-build: setup
 fuzz: fuzz-build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
+# build-windows/kelvara-cli.exe, cross-built for 64-bit Windows and linked
+# statically, packed with its README into
+# build-windows/kelvara-cli-<version>-windows-x86_64.zip.
+windows: setup
+	$(call configure,windows,build-windows)
+	cmake --build --preset windows -j$(JOBS)
+
+# The companion's tests, built for Linux, run the Windows kelvara-cli.exe under
+# wine, without a display (see scripts/test-windows.sh).
+test-windows: windows
+	$(call configure,$(PRESET),build)
+	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara_cli_tests
+	@bash scripts/test-windows.sh build-windows/kelvara-cli.exe build/tests/kelvara_cli_tests
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-windows

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the tests, the benchmarks,
-# the fuzzers and the package checks need and the machine does not have yet;
+# the fuzzers, the package checks and the Windows companion (cross compiler,
+# wine to test it, zip to pack it) need and the machine does not have yet;
 # then makes sure the comma-locale used by the tests exists. Safe to run again:
 # it installs nothing that is already there, and then asks dpkg only once.
 set -euo pipefail
@@ -15,6 +16,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   scdoc librsvg2-bin
   dpkg-dev file lintian appstream desktop-file-utils
+  g++-mingw-w64-x86-64-posix wine wine64 zip
 )
 
 # One dpkg-query for all of them; a package dpkg has never heard of is not listed.
