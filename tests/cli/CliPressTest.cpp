@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kelvara {
@@ -42,7 +45,7 @@ const std::map<InputField, std::string> kFieldOptions = {{InputField::Xtal, "--x
                                                          {InputField::ExpectedU, "--expected-uhf"}};
 
 // What stands in the scratch folder before the press.
-enum class Setup { Nothing, FolderForIfTable, FolderForZFile };
+enum class Setup { Nothing, FolderForIfTable, FolderForZFile, OldFullSet };
 
 struct PressRow {
     const char* name;
@@ -88,6 +91,14 @@ const std::vector<PressRow> kPressRows = {
      ""},
     {"negative_xtal_text", 0, false, {{InputField::Xtal, "-5"}}, 0, ""},
     {"comma_xtal_text", 9, false, {{InputField::Xtal, " 10,5 "}}, 0, ""},
+    {"point_predivider_under_comma_locale",
+     8,
+     false,
+     {{InputField::Divide, "2.5"}},
+     1,
+     "",
+     Setup::Nothing,
+     "de_DE.UTF-8"},
     {"conversion_trailing_blank", 0, false, {{InputField::Divide, "12 "}}, 2, test::conversionError("12 ")},
     {"conversion_locale_comma",
      8,
@@ -102,7 +113,12 @@ const std::vector<PressRow> kPressRows = {
     {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, test::kIntegerOverflow},
     {"file_error_iftable", 0, false, {}, 2, test::kFileAccessDenied, Setup::FolderForIfTable},
     {"file_error_z_file", 1, false, {}, 2, test::kFileAccessDenied, Setup::FolderForZFile},
+    {"full_set_replaced_vhf_uhf", 2, false, {}, 0, "", Setup::OldFullSet},
+    {"full_set_replaced_lcd", 9, false, {}, 0, "", Setup::OldFullSet},
 };
+
+// What each include file holds before a press that replaces them.
+const std::string kOldText = "; written by an earlier press\r\n";
 
 // Every entry of the working directory with its bytes; a folder as "<folder>".
 std::map<std::string, std::string> snapshot()
@@ -119,6 +135,9 @@ void prepare(Setup setup)
         std::filesystem::create_directory("iftable.inc");
     if (setup == Setup::FolderForZFile)
         std::filesystem::create_directory("z4led.inc");
+    if (setup == Setup::OldFullSet)
+        for (const std::string& name : test::kIncludeFiles)
+            test::writeFile(name, kOldText);
 }
 
 // Sets LC_ALL for the object's lifetime.
@@ -285,6 +304,30 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, CliPressTest, testing::ValuesIn(kPressRows), test::RowName());
+
+// A read-only include file is not replaced: the press ends with the access
+// error, and the file keeps its bytes and stays read-only. Root may write any
+// file on Linux, so there only another user sees this.
+TEST(CliReadOnlyTest, ReadOnlyFileIsRefusedAndKept)
+{
+    if (!test::cliIsWindowsProgram() && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files on Linux";
+    ScratchDir dir;
+    test::writeFile("z4led.inc", kOldText);
+    ASSERT_EQ(::chmod("z4led.inc", 0444), 0);
+    const test::CliRun run = test::runCli({"--project=0"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, test::inErrorBox(test::kFileAccessDenied) + "\n");
+    EXPECT_EQ(test::readFile("z4led.inc"), kOldText);
+    struct stat status {};
+    ASSERT_EQ(::stat("z4led.inc", &status), 0);
+    EXPECT_EQ(status.st_mode & 0222, 0u);
+    for (const std::string& name : test::directoryEntries())
+        EXPECT_NE(std::find(test::kIncludeFiles.begin(), test::kIncludeFiles.end(), name),
+                  test::kIncludeFiles.end())
+            << name;
+    ::chmod("z4led.inc", 0644);
+}
 
 // A dry run searches and reports as a press does but leaves the folder empty;
 // its JSON lists the files the press would have written.
