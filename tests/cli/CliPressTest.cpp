@@ -408,7 +408,8 @@ TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
 {
     ScratchDir dir;
     const std::string xtal = "10\xff";
-    const std::string message = test::implausible(xtal);
+    // A Windows command line is UTF-16: there the byte arrives as U+FFFD already.
+    const std::string message = test::implausible(test::cliIsWindowsProgram() ? "10\xef\xbf\xbd" : xtal);
     const test::CliRun text = test::runCli({"--xtal=" + xtal, "--expected=1"});
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out, "file=iftable.inc\n" + message + "\n");
