@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/Projects.h"
-#include "output/IncludeFolder.h"
+#include "output/PressFolder.h"
 
 #include <array>
 #include <cstdint>
@@ -23,9 +23,9 @@ std::string fixedPointText(long double value);
 // ifTableValue raises.
 std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz);
 
-// Writes "iftable.inc" for the press into `folder`; nothing is touched when the
-// IF does not fit.
-void writeIfTable(std::optional<ProjectKind> project, double ifMhz, const IncludeFolder& folder);
+// Writes "iftable.inc" for the press into `folder`; nothing is touched (and the
+// folder not taken) when the IF does not fit.
+void writeIfTable(std::optional<ProjectKind> project, double ifMhz, PressFolder& folder);
 
 inline constexpr const char* kIfTableFile = "iftable.inc";
 

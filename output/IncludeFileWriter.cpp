@@ -80,12 +80,8 @@ std::string selfPath(int fd)
 
 } // namespace
 
-IncludeFileWriter::IncludeFileWriter(const IncludeFolder& folder, std::string_view name)
-    : ops_(*folder.files), active_(folder.write)
+IncludeFileWriter::IncludeFileWriter(const FileSystem& ops, const std::string& path) : ops_(ops)
 {
-    if (!active_)
-        return;
-    const std::string path = folder.pathOf(name);
     // Opening without O_CREAT or O_TRUNC changes nothing, follows links as
     // writing in place would, and finds early what the target forbids; fstat
     // then describes the very file opened. O_NONBLOCK keeps a FIFO without a
@@ -273,8 +269,6 @@ IncludeFileWriter::~IncludeFileWriter()
 
 void IncludeFileWriter::write(std::string_view text)
 {
-    if (!active_)
-        return;
     while (!text.empty()) {
         if (used_ == kBufferSize)
             flush();
@@ -310,8 +304,6 @@ void IncludeFileWriter::flush()
 
 void IncludeFileWriter::close()
 {
-    if (!active_)
-        return;
     flush();
     if (syncFile_ && ops_.fsync(fd_) != 0)
         fail(errno);

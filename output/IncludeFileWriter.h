@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/IncludeFolder.h"
+#include "output/FileSystem.h"
 
 #include <cstddef>
 #include <string>
@@ -9,9 +9,8 @@
 
 namespace kelvara {
 
-// Writes one include file by its bare name in the press's folder, through the
-// folder's file system: 8-bit text, every line ending in CR LF, buffered in 128
-// bytes. In a dry run (the folder's `write` is off) it touches nothing.
+// Writes one include file at `path` through the file system `ops`: 8-bit text,
+// every line ending in CR LF, buffered in 128 bytes.
 //
 // A regular file with one name, in a folder that may be written (or a file not
 // there yet), is replaced as a whole: the text goes to a temporary file beside
@@ -27,7 +26,7 @@ namespace kelvara {
 // Every failure raises the file error of its errno.
 class IncludeFileWriter {
   public:
-    IncludeFileWriter(const IncludeFolder& folder, std::string_view name);
+    IncludeFileWriter(const FileSystem& ops, const std::string& path);
     ~IncludeFileWriter();
     IncludeFileWriter(const IncludeFileWriter&) = delete;
     IncludeFileWriter& operator=(const IncludeFileWriter&) = delete;
@@ -51,7 +50,6 @@ class IncludeFileWriter {
     void discard() noexcept;
 
     const FileSystem& ops_;
-    bool active_;
     int fd_ = -1;
     bool syncFile_ = true;  // fsync before close (not for devices and FIFOs)
     int folderFd_ = -1;     // when replacing: the folder of the replaced file

@@ -11,7 +11,7 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
 } // namespace
 
 void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, const IncludeFolder& folder)
+                    CalcWindow& window, PressFolder& folder)
 {
     const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
     const SearchResult result = searchLcdConstants(target);

@@ -21,7 +21,7 @@ const std::string kUhfNotFound = "Calculation for UHF was completed, but solutio
 } // namespace
 
 void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, const IncludeFolder& folder)
+                    CalcWindow& window, PressFolder& folder)
 {
     const bool vhfUhf = isVhfUhf(project);
 

@@ -12,7 +12,7 @@
 // reports what it saw through a pipe and the test judges it here.
 
 #include "calc/Errors.h"
-#include "output/IncludeFileWriter.h"
+#include "output/PosixIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
@@ -337,8 +337,9 @@ Presses pressWithFailingCall(const FaultCase& c)
     setUpWindow(window, c.project);
     CalculateCommand command;
     const FaultyFileSystem faulty(c.call, c.errnoValue, c.file, c.noTmpfile);
+    PosixIncludeWriter writer(faulty);
     PressEnvironment environment;
-    environment.output.files = &faulty;
+    environment.output.writer = &writer;
     p.faulty = press(command, window, environment);
     if (!faulty.fired())
         p.failure = "the call never came";

@@ -28,8 +28,8 @@ namespace {
 
 using test::PrintTo;
 
-// The working directory through the real file system.
-const IncludeFolder kHere;
+// The real file system.
+const FileSystem& kHere = posixFileSystem();
 
 // Every name below the working directory, folders included, e.g. "real/x.inc".
 std::vector<std::string> allEntries()
@@ -41,9 +41,9 @@ std::vector<std::string> allEntries()
     return names;
 }
 
-void writeNew(const std::string& name, const IncludeFolder& folder = kHere)
+void writeNew(const std::string& name, const FileSystem& files = kHere)
 {
-    IncludeFileWriter file(folder, name);
+    IncludeFileWriter file(files, name);
     file.writeLine("new");
     file.close();
 }
@@ -84,27 +84,13 @@ TEST(IncludeFileWriter, WritesIntoTheGivenFolder)
     std::filesystem::create_directory("firmware");
     for (const std::string& path :
          std::vector<std::string>{"firmware", "firmware/", dir.path() + "/firmware"}) {
-        IncludeFileWriter file(IncludeFolder{path}, "z4led.inc");
+        IncludeFileWriter file(kHere, path + (path.back() == '/' ? "" : "/") + "z4led.inc");
         file.writeLine(path);
         file.close();
         EXPECT_EQ(test::readFile("firmware/z4led.inc"), path + "\r\n");
     }
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"firmware"});
     EXPECT_EQ(test::directoryEntries("firmware"), std::vector<std::string>{"z4led.inc"});
-}
-
-TEST(IncludeFileWriter, DryRunTouchesNothing)
-{
-    const test::ScratchDir dir;
-    test::writeFile("iftable.inc", "earlier");
-    IncludeFolder folder;
-    folder.write = false;
-    IncludeFileWriter file(folder, "iftable.inc");
-    file.writeLine(std::string(1000, 'x'));
-    file.close();
-    IncludeFileWriter(folder, "t1234led.inc").close();
-    EXPECT_EQ(test::readFile("iftable.inc"), "earlier");
-    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
 
 TEST(IncludeFileWriter, TextLongerThanTheBufferArrivesWhole)
@@ -214,7 +200,7 @@ TEST_P(Target, IsWrittenAsItsKindRequires)
     GetParam().setUp();
     alarm(30); // a FIFO must never make the writer wait
     kCounting.opens = 0;
-    const auto write = [] { writeNew("t1234led.inc", IncludeFolder{"", &kCounting, true}); };
+    const auto write = [] { writeNew("t1234led.inc", kCounting); };
     if (GetParam().error)
         test::expectError(write, *GetParam().error);
     else

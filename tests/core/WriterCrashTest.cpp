@@ -8,6 +8,7 @@
 // tests say so when they skip.
 
 #include "calc/Errors.h"
+#include "output/PosixIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
@@ -130,9 +131,10 @@ std::string press(int project, const std::string& folder, const FileSystem& file
     if (project == kVhfUhf64)
         window.setField(InputField::Divide, "64");
     CalculateCommand command;
+    PosixIncludeWriter writer(files);
     PressEnvironment environment;
     environment.output.path = folder;
-    environment.output.files = &files;
+    environment.output.writer = &writer;
     try {
         command.press(window, environment);
     } catch (const KelvaraError& error) {
