@@ -68,12 +68,15 @@ windows: setup
 	$(call configure,windows,build-windows)
 	cmake --build --preset windows -j$(JOBS)
 
-# The companion's tests, built for Linux, run the Windows kelvara-cli.exe under
-# wine, without a display (see scripts/test-windows.sh).
+# Under wine, without a display (see scripts/test-windows.sh): the Windows
+# code's own tests, then the companion's tests, built for Linux, against the
+# Windows kelvara-cli.exe.
 test-windows: windows
+	cmake --build --preset windows -j$(JOBS) --target kelvara_windows_tests
 	$(call configure,$(PRESET),build)
 	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara_cli_tests
-	@bash scripts/test-windows.sh build-windows/kelvara-cli.exe build/tests/kelvara_cli_tests
+	@bash scripts/test-windows.sh build-windows/kelvara_windows_tests.exe build-windows/kelvara-cli.exe \
+	  build/tests/kelvara_cli_tests
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Runs the companion's tests (a Linux test program) against the Windows
-# kelvara-cli.exe under wine: scripts/test-windows.sh EXE TEST-PROGRAM
+# Runs the Windows build's tests under wine:
+#   scripts/test-windows.sh WINDOWS-TESTS.exe KELVARA-CLI.exe CLI-TESTS
+# first the Windows code's own tests, then the companion's tests (a Linux
+# program that compares each run of the program with the core's own press)
+# against the Windows kelvara-cli.exe, which they start through wine.
 #
 # Headless: no display is used. Wine keeps its Windows folder (the prefix) in
 # build-windows/wine, made on the first run; the wine server is kept running
-# for the many short runs of the tests and stopped at the end.
+# for the many short runs and stopped at the end. The companion's tests run one
+# at a time: wine keeps the regional settings (the decimal separator) per
+# prefix, and the tests switch them between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-exe=$(realpath "$1")
-tests=$(realpath "$2")
+windows_tests=$(realpath "$1")
+exe=$(realpath "$2")
+cli_tests=$(realpath "$3")
 
 export WINEPREFIX="$PWD/build-windows/wine"
 export WINEARCH=win64 WINEDEBUG=-all
@@ -28,4 +34,6 @@ fi
 wine "$exe" --version
 echo "test-windows: wine ready after $((SECONDS - started)) s"
 
-KELVARA_CLI_PROGRAM="$exe" KELVARA_CLI_LAUNCHER=wine "$tests"
+wine "$windows_tests"
+KELVARA_CLI_PROGRAM="$exe" KELVARA_CLI_LAUNCHER=wine "$cli_tests"
+echo "test-windows: passed in $((SECONDS - started)) s"
