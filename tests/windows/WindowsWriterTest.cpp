@@ -227,6 +227,92 @@ TEST_F(WriterTest, OnePressHoldsTheFolderAtATime)
     EXPECT_TRUE(tryOther(folder()));
 }
 
+// One argument as the command line carries it (the rules of CommandLineToArgvW).
+std::wstring quoted(const std::wstring& argument)
+{
+    std::wstring text = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, L'\\');
+    return text + L"\"";
+}
+
+struct CliRun {
+    DWORD status = 0;
+    std::string err;
+};
+
+// Runs kelvara-cli.exe, which is built beside this program, and waits for it;
+// its stderr goes to `errFile`.
+CliRun runCli(const std::vector<std::wstring>& args, const fs::path& errFile)
+{
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = quoted((fs::path(self).parent_path() / L"kelvara-cli.exe").wstring());
+    for (const auto& arg : args)
+        line += L" " + quoted(arg);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE err = ::CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = err;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    CliRun run;
+    if (err == INVALID_HANDLE_VALUE || ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+                                                        nullptr, nullptr, &startup, &process) == 0) {
+        ADD_FAILURE() << "cannot start kelvara-cli.exe: " << ::GetLastError();
+        run.status = ~DWORD{0};
+        return run;
+    }
+    ::WaitForSingleObject(process.hProcess, 120'000);
+    ::GetExitCodeProcess(process.hProcess, &run.status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(err);
+    std::ifstream file(errFile, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    run.err = bytes.str();
+    return run;
+}
+
+// Another process's press into a held folder waits its while, then ends with
+// the busy error naming the folder, having written nothing; once the folder is
+// let go, the same press writes its set.
+TEST_F(WriterTest, PressOfAnotherProcessWaitsForTheHeldFolder)
+{
+    const fs::path output = folder_ / L"counter \u00e4";
+    fs::create_directory(output);
+    const fs::path log = folder_ / "err.txt";
+    const std::vector<std::wstring> args = {L"--project=all-led", L"--dir", output.wstring()};
+
+    auto hold = writer_.tryHold(toUtf8(output.wstring()));
+    ASSERT_NE(hold, nullptr);
+    const CliRun busy = runCli(args, log);
+    EXPECT_EQ(busy.status, 2u);
+    EXPECT_EQ(busy.err,
+              "The folder \"" + toUtf8(output.wstring()) + "\" is in use by another calculation.\n");
+    EXPECT_TRUE(fs::is_empty(output));
+
+    hold.reset();
+    const CliRun released = runCli(args, log);
+    EXPECT_EQ(released.status, 0u) << released.err;
+    EXPECT_TRUE(fs::exists(output / "iftable.inc"));
+    EXPECT_TRUE(fs::exists(output / "z4led.inc"));
+}
+
 TEST_F(WriterTest, FolderNameIsTheFullPath)
 {
     const fs::path before = fs::current_path();
