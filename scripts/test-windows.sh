@@ -17,6 +17,17 @@ windows_tests=$(realpath "$1")
 exe=$(realpath "$2")
 cli_tests=$(realpath "$3")
 
+# The program must run on a bare Windows: it may import the system's own DLLs
+# only (a dropped -static would bring libstdc++-6.dll and friends).
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+echo "test-windows: $(basename "$exe") imports" $imports
+for dll in $imports; do
+  case "${dll,,}" in
+    kernel32.dll | advapi32.dll | user32.dll | shell32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll) ;;
+    *) echo "test-windows: $dll is not a DLL of the system" >&2; exit 1 ;;
+  esac
+done
+
 export WINEPREFIX="$PWD/build-windows/wine"
 export WINEARCH=win64 WINEDEBUG=-all
 # No .NET or browser engine: wine would offer to download them.
