@@ -3,11 +3,19 @@
 #include "output/IncludeWriter.h"
 #include "output/PosixIncludeWriter.h"
 
+#if defined(__linux__)
+#include "output/LinuxFileSystem.h"
+#endif
+
 namespace kelvara {
 
 std::unique_ptr<IncludeWriter> makeSystemIncludeWriter()
 {
-    return std::make_unique<PosixIncludeWriter>();
+#if defined(__linux__)
+    return std::make_unique<PosixIncludeWriter>(linuxFileSystem());
+#else
+    return std::make_unique<PosixIncludeWriter>(posixFileSystem());
+#endif
 }
 
 } // namespace kelvara
