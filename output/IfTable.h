@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/Projects.h"
+#include "output/IncludeNames.h"
 #include "output/PressFolder.h"
 
 #include <array>
@@ -26,7 +27,5 @@ std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, doub
 // Writes "iftable.inc" for the press into `folder`; nothing is touched (and the
 // folder not taken) when the IF does not fit.
 void writeIfTable(std::optional<ProjectKind> project, double ifMhz, PressFolder& folder);
-
-inline constexpr const char* kIfTableFile = "iftable.inc";
 
 } // namespace kelvara

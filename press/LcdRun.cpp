@@ -1,5 +1,6 @@
 #include "press/LcdRun.h"
 
+#include "output/IncludeNames.h"
 #include "press/RunSteps.h"
 #include "search/LcdSearch.h"
 
@@ -20,8 +21,8 @@ void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const
         window.showInformation(kNotFound);
         return;
     }
-    writeConstantsFile(folder, "t1234lcd.inc", "", result.constants, true, window);
-    writeNopFile(folder, "z4lcd.inc", result.constants.z, window);
+    writeConstantsFile(folder, kLcdConstantsFile, "", result.constants, true, window);
+    writeNopFile(folder, kLcdNopFile, result.constants.z, window);
 }
 
 } // namespace kelvara
