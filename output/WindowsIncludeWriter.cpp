@@ -2,22 +2,15 @@
 
 #include "calc/Errors.h"
 #include "calc/WideText.h"
+#include "output/IncludeNames.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <windows.h>
 
 namespace kelvara {
 
 namespace {
-
-// The names a press writes; a press removes the stale temporaries of all of them.
-constexpr std::array<std::string_view, 6> kIncludeNames = {"iftable.inc",  "t1234led.inc", "z4led.inc",
-                                                           "t123uled.inc", "t1234lcd.inc", "z4lcd.inc"};
-
-// How often a temporary name is tried when earlier ones are taken.
-constexpr unsigned kAttempts = 100;
 
 // A kernel handle, closed when it goes.
 class Handle {
@@ -75,48 +68,19 @@ std::wstring join(const std::wstring& folder, std::wstring_view name)
     return path;
 }
 
-// ".<name>.<pid>-<n>.tmp"
-std::wstring temporaryName(std::string_view name, unsigned n)
+// The temporary name of the file `name`: ".<name>.kelvara.tmp". One is
+// enough, as only the press that holds the folder writes there.
+std::wstring temporaryName(std::string_view name)
 {
-    return L"." + toUtf16(name) + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(n) + L".tmp";
+    return L"." + toUtf16(name) + L".kelvara.tmp";
 }
 
-// Whether `entry` is a name temporaryName() gives for `name`: only these are
-// ever removed, never a file of the user's that merely looks alike.
-bool isTemporaryOf(std::wstring_view entry, std::string_view name)
-{
-    const std::wstring prefix = L"." + toUtf16(name) + L".";
-    constexpr std::wstring_view suffix = L".tmp";
-    if (entry.size() <= prefix.size() + suffix.size() || !entry.starts_with(prefix) ||
-        !entry.ends_with(suffix))
-        return false;
-    const std::wstring_view middle =
-        entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
-    const auto dash = middle.find(L'-');
-    const auto digits = [](std::wstring_view part) {
-        return !part.empty() &&
-               std::all_of(part.begin(), part.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-    };
-    return dash != std::wstring_view::npos && digits(middle.substr(0, dash)) &&
-           digits(middle.substr(dash + 1));
-}
-
-// Removes what presses that ended before renaming left behind. Only the
-// holder of the folder writes temporaries there, so every one found is stale.
+// Removes the temporaries that presses which ended before renaming left
+// behind: the folder is this press's now, so each one is stale.
 void removeStaleTemporaries(const std::wstring& folder)
 {
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = ::FindFirstFileW(join(folder, L".*.tmp").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::wstring_view found = entry.cFileName;
-        if (std::any_of(kIncludeNames.begin(), kIncludeNames.end(),
-                        [found](std::string_view name) { return isTemporaryOf(found, name); }))
-            ::DeleteFileW(join(folder, found).c_str());
-    } while (::FindNextFileW(search, &entry) != 0);
-    ::FindClose(search);
+    for (const char* name : kIncludeFileNames)
+        ::DeleteFileW(join(folder, temporaryName(name)).c_str());
 }
 
 // The folder's identity: one name for each folder, whatever path leads to it.
@@ -234,26 +198,21 @@ Pending::Pending(const std::wstring& folder, std::string_view name) : target_(jo
 
 void Pending::createTemporary(const std::wstring& folder, std::string_view name)
 {
-    for (unsigned n = 0; n < kAttempts; ++n) {
-        const std::wstring path = join(folder, temporaryName(name, n));
-        file_ = Handle(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file_.valid()) {
-            temporary_ = path;
-            return;
-        }
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-            continue;
-        // A folder that takes no new files keeps its files, which may well be
-        // writable, written in place.
-        if (error == ERROR_ACCESS_DENIED && exists_) {
-            file_ = openInPlace(target_, OPEN_EXISTING);
-            return;
-        }
-        raiseWindowsFileError(error);
+    const std::wstring path = join(folder, temporaryName(name));
+    file_ = Handle(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file_.valid()) {
+        temporary_ = path;
+        return;
     }
-    raiseWindowsFileError(ERROR_FILE_EXISTS);
+    const DWORD error = ::GetLastError();
+    // A folder that takes no new files keeps its files, which may well be
+    // writable, written in place.
+    if (error == ERROR_ACCESS_DENIED && exists_) {
+        file_ = openInPlace(target_, OPEN_EXISTING);
+        return;
+    }
+    raiseWindowsFileError(error);
 }
 
 void Pending::commit(std::string_view bytes)

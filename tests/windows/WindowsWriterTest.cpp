@@ -194,16 +194,17 @@ TEST_F(WriterTest, FileWithSeveralNamesIsWrittenInPlace)
 // holds the folder, for every include file's name; look-alikes stay.
 TEST_F(WriterTest, HoldingTheFolderRemovesStaleTemporaries)
 {
-    for (const char* stale : {".t123uled.inc.4242-0.tmp", ".z4lcd.inc.17-3.tmp"})
+    for (const char* stale :
+         {".t123uled.inc.kelvara.tmp", ".z4lcd.inc.kelvara.tmp", ".iftable.inc.kelvara.tmp"})
         put(stale, "half");
-    for (const char* mine : {".t123uled.inc.x-0.tmp", ".notes.txt.1-1.tmp", "t123uled.inc"})
+    for (const char* mine : {".t123uled.inc.other.tmp", ".notes.txt.kelvara.tmp", "t123uled.inc"})
         put(mine, kOld);
     {
         auto hold = writer_.tryHold(folder());
         ASSERT_NE(hold, nullptr);
     }
-    EXPECT_EQ(entries(),
-              (std::vector<std::string>{".notes.txt.1-1.tmp", ".t123uled.inc.x-0.tmp", "t123uled.inc"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{".notes.txt.kelvara.tmp", ".t123uled.inc.other.tmp",
+                                                   "t123uled.inc"}));
 }
 
 // While one press holds the folder, another (here on another thread, as a
