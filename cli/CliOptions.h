@@ -2,6 +2,7 @@
 
 #include "calc/Projects.h"
 #include "press/CalcWindow.h"
+#include "table/CrystalTable.h"
 
 #include <cstdint>
 #include <map>
@@ -9,20 +10,6 @@
 #include <string>
 
 namespace kelvara::cli {
-
-// The crystals of a feasibility table, in whole hertz: from, from + step, ...
-// up to and including `to` when it lies on a step.
-struct CrystalRange {
-    std::int64_t fromHz = 0;
-    std::int64_t toHz = 0;
-    std::int64_t stepHz = 0;
-
-    std::int64_t rowCount() const { return (toHz - fromHz) / stepHz + 1; }
-    std::int64_t crystalHz(std::int64_t row) const { return fromHz + row * stepHz; }
-};
-
-// The most rows a table may have.
-inline constexpr std::int64_t kMaxTableRows = 10'000'000;
 
 // What the command line asks for.
 struct CliOptions {
