@@ -1,5 +1,6 @@
 #include "output/LinuxFileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <linux/fs.h>
@@ -86,6 +87,18 @@ int keepExtendedAttributes(int from, int to)
         if (readAttribute(to, name.c_str(), present) && present == value)
             continue;
         if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            return -1;
+    }
+    // What the new file got from its folder and the replaced file did not have:
+    // an access control list from the folder's default one, and (on file
+    // systems that add them) user attributes. Labels the system gives stay.
+    std::vector<std::string> added;
+    if (!attributeNames(to, added))
+        return -1;
+    for (const std::string& name : added) {
+        const bool ours = name.starts_with("user.") || name == "system.posix_acl_access";
+        if (ours && std::find(names.begin(), names.end(), name) == names.end() &&
+            ::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA)
             return -1;
     }
     return 0;

@@ -46,5 +46,5 @@ wine "$exe" --version
 echo "test-windows: wine ready after $((SECONDS - started)) s"
 
 wine "$windows_tests"
-KELVARA_CLI_PROGRAM="$exe" KELVARA_CLI_LAUNCHER=wine "$cli_tests"
+KELVARA_CLI_PROGRAM="$exe" KELVARA_CLI_RUNNER=wine "$cli_tests"
 echo "test-windows: passed in $((SECONDS - started)) s"

@@ -70,13 +70,16 @@ CliRun runCli(const std::vector<std::string>& args)
     posix_spawn_file_actions_adddup2(&actions, out.fd(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), STDERR_FILENO);
 
-    std::string program = programPath();
-    std::string launcher = environmentText("KELVARA_CLI_LAUNCHER");
-    std::vector<std::string> texts = args;
+    // What starts the program: the runner KELVARA_CLI_RUNNER names (wine for a
+    // Windows build), else the emulator's words (a cross build); then the
+    // program and its arguments.
+    std::vector<std::string> texts{KELVARA_CLI_LAUNCHER};
+    if (const std::string runner = environmentText("KELVARA_CLI_RUNNER"); !runner.empty())
+        texts = {runner};
+    const std::string program = programPath();
+    texts.push_back(program);
+    texts.insert(texts.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    if (!launcher.empty())
-        argv.push_back(launcher.data());
-    argv.push_back(program.data());
     for (auto& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);

@@ -13,6 +13,7 @@
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
+#include "tests/support/FolderHolder.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -160,61 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Presses, Turns,
                                          TurnCase{"HardLinkedConstants", 4, 25, true}),
                          test::RowName());
 
-// A process that holds `folder` through the system's writer until told to let
-// go (by closing `release`), or for `holdFor` when given; it says when it holds.
-class Holder {
-  public:
-    Holder(const std::string& folder, std::chrono::milliseconds holdFor = 0ms)
-    {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const auto writer = makeSystemIncludeWriter();
-            auto hold = writer->tryHold(folder);
-            const char held = hold ? 'y' : 'n';
-            if (::write(ready[1], &held, 1) != 1)
-                ::_exit(1);
-            if (holdFor > 0ms) {
-                ::usleep(static_cast<useconds_t>(holdFor.count() * 1000));
-            } else {
-                char any = 0;
-                while (::read(release[0], &any, 1) > 0) {
-                }
-            }
-            hold.reset();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char held = 0;
-        holds_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-    }
-    ~Holder() { letGo(); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    bool holds() const { return holds_; }
-    void letGo()
-    {
-        if (release_ >= 0)
-            ::close(std::exchange(release_, -1));
-        if (pid_ > 0)
-            ::waitpid(std::exchange(pid_, -1), nullptr, 0);
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool holds_ = false;
-};
-
 // Another process holds the folder for longer than the press waits: the press
 // ends with the busy error naming the folder, its files untouched, and its
 // window was given the time to go on with its events.
@@ -223,7 +169,7 @@ TEST(FolderTurn, PressFindingTheFolderHeldEndsWithTheBusyErrorWritingNothing)
     const test::ScratchDir dir;
     std::filesystem::create_directory("shared");
     test::writeFile("shared/iftable.inc", "earlier");
-    const Holder holder("shared");
+    const test::FolderHolder holder("shared");
     ASSERT_TRUE(holder.holds());
 
     RecordingWindow window;
@@ -244,7 +190,7 @@ TEST(FolderTurn, PressFindingTheFolderHeldEndsWithTheBusyErrorWritingNothing)
 TEST(FolderTurn, PressWaitsForAFolderLetGoMeanwhile)
 {
     const test::ScratchDir dir;
-    const Holder holder(".", 300ms);
+    const test::FolderHolder holder(".", 300ms);
     ASSERT_TRUE(holder.holds());
     RecordingWindow window;
     CalculateCommand command;
@@ -258,7 +204,7 @@ TEST(FolderTurn, PressWaitsForAFolderLetGoMeanwhile)
 TEST(FolderTurn, PressRefusedBeforeItsFirstFileDoesNotTakeTheFolder)
 {
     const test::ScratchDir dir;
-    const Holder holder(".");
+    const test::FolderHolder holder(".");
     ASSERT_TRUE(holder.holds());
     RecordingWindow window;
     window.setField(InputField::Xtal, "25");

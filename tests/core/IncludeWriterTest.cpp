@@ -57,7 +57,8 @@ std::vector<std::string> temporaries()
 {
     std::vector<std::string> found;
     for (const auto& name : allEntries())
-        if (std::filesystem::path(name).filename().string().starts_with(".") && name.ends_with(".kelvara.tmp"))
+        if (std::filesystem::path(name).filename().string().starts_with(".") &&
+            name.ends_with(".kelvara.tmp"))
             found.push_back(name);
     return found;
 }
@@ -281,6 +282,26 @@ TEST_P(Writer, ReplacementKeepsAttributesAndAccessControlList)
     EXPECT_EQ(attributeOf("t1234led.inc", "system.posix_acl_access"), acl);
     EXPECT_EQ(after.st_mode & 07777, 0664U);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A folder with a default access control list gives every new file one; the
+// replacement of a file that has none (made before the folder got its default)
+// gets none either.
+TEST_P(Writer, ReplacementGainsNoAccessControlListFromTheFolder)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX has no call that sees access control lists; the Linux writer keeps them";
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("fw");
+    test::writeFile("fw/iftable.inc", "old");
+    ASSERT_EQ(::chmod("fw/iftable.inc", 0644), 0);
+    const std::string acl = aclGivingNobodyWrite();
+    if (::setxattr("fw", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no access control lists: " << std::strerror(errno);
+    write("iftable.inc", "new\r\n", "fw");
+    EXPECT_EQ(test::readFile("fw/iftable.inc"), "new\r\n");
+    EXPECT_EQ(attributeOf("fw/iftable.inc", "system.posix_acl_access"), std::nullopt);
+    EXPECT_EQ(statOf("fw/iftable.inc").st_mode & 07777, 0644U);
 }
 
 // The inode flags chattr sets: here "no dump" and "no access time".
