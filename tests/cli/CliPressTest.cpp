@@ -447,6 +447,10 @@ TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
 // status 2, the busy error on stderr as the error box shows it, no file.
 TEST(CliFolderTurnTest, HeldFolderEndsWithTheBusyError)
 {
+    // The holder here is a Linux press; Windows presses take turns through a
+    // Windows object of their own, tried in tests/windows.
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "a Linux press's hold is not a Windows press's";
     ScratchDir dir;
     std::filesystem::create_directory("out");
     const test::FolderHolder holder("out");
