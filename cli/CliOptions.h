@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvara::cli {
 
@@ -19,7 +20,16 @@ struct CrystalRange {
 
     std::int64_t rowCount() const { return (toHz - fromHz) / stepHz + 1; }
     std::int64_t crystalHz(std::int64_t row) const { return fromHz + row * stepHz; }
+    // The crystals from `firstHz` to `lastHz`, both of the table.
+    std::int64_t rowsBetween(std::int64_t firstHz, std::int64_t lastHz) const
+    {
+        return (lastHz - firstHz) / stepHz + 1;
+    }
 };
+
+// How a table is printed: one line per pass, one JSON object (a row per
+// line), CSV with a head line, or the summary of its bands as text or JSON.
+enum class TableFormat { Text, Json, Csv, Summary, SummaryJson };
 
 // The most rows a table may have.
 inline constexpr std::int64_t kMaxTableRows = 10'000'000;
@@ -32,8 +42,17 @@ struct CliOptions {
     std::string dir; // empty: the working directory
     bool dryRun = false;
     bool json = false;
+    bool csv = false;     // a table's rows as CSV
+    bool summary = false; // a table's bands instead of its rows
     bool listProjects = false;
     std::optional<CrystalRange> xtalRange;
+
+    TableFormat tableFormat() const
+    {
+        if (summary)
+            return json ? TableFormat::SummaryJson : TableFormat::Summary;
+        return csv ? TableFormat::Csv : json ? TableFormat::Json : TableFormat::Text;
+    }
 };
 
 // The outcome of reading the command line: the options, or what to print and
@@ -45,6 +64,8 @@ struct ParsedCommandLine {
     std::string out;
     std::string err;
 };
+
+inline constexpr std::string_view kProgramName = "kelvara-cli";
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;

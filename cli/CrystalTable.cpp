@@ -1,72 +1,227 @@
 #include "cli/CrystalTable.h"
 
-#include "calc/Errors.h"
 #include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "cli/PressOutput.h"
+#include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
 #include "press/CalculateCommand.h"
-#include "search/LcdSearch.h"
-#include "search/LedSearch.h"
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace kelvara::cli {
 
 namespace {
 
-TablePass searchPass(Pass pass, std::int32_t factor, std::int32_t a, std::int32_t b, std::int32_t c,
-                     double xtalMhz, double ratio)
+Json projectJson(ProjectKind project)
 {
-    TablePass result{pass, 0, {}, std::nullopt};
-    try {
-        result.target = computeTargetCount(factor, xtalMhz, ratio);
-        result.result = pass == Pass::Lcd ? searchLcdConstants(result.target)
-                                          : searchLedConstants(a, b, c, result.target);
-    } catch (const KelvaraError& error) {
-        result.error = error.message();
-    }
-    return result;
+    return {{"index", static_cast<int>(project)}, {"name", projectName(project)}};
+}
+
+// The members of the table's head, as "{...," ready for more members.
+std::string headJson(const TableSetup& setup)
+{
+    const Json head = {
+        {"project", projectJson(setup.project)},
+        {"ratio_vhf", setup.inputs.ratioVhf},
+        {"ratio_uhf", setup.inputs.ratioUhf},
+    };
+    std::string text = head.dump();
+    text.back() = ',';
+    return text;
 }
 
 void appendRowText(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (int i = 0; i < row.passCount; ++i) {
-        const TablePass& pass = row.passes[static_cast<std::size_t>(i)];
+    for (const CrystalPass& pass : row.passes) {
         out += crystal;
         out += ' ';
-        out += passName(pass.pass);
+        out += passName(pass.outcome.pass);
         if (pass.error) {
             out += " error ";
-            out += errorBoxText(*pass.error);
+            out += errorBoxText(pass.error->message());
         } else {
             out += ' ';
-            out += decimal(pass.target);
+            out += decimal(pass.outcome.target);
             out += ' ';
-            appendConstants(out, pass.pass, pass.result);
+            appendConstants(out, pass.outcome.pass, pass.outcome.result);
         }
         out += '\n';
     }
 }
 
-Json rowJson(const TableRow& row)
+void appendRowJson(std::string& out, const TableRow& row)
 {
     Json passes = Json::array();
-    for (int i = 0; i < row.passCount; ++i) {
-        const TablePass& pass = row.passes[static_cast<std::size_t>(i)];
-        passes.push_back({{"pass", passName(pass.pass)},
-                          {"target", pass.error ? Json(nullptr) : Json(pass.target)},
-                          {"found", pass.result.found},
-                          {"constants", constantsJson(pass.pass, pass.result)},
-                          {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
+    for (const CrystalPass& pass : row.passes) {
+        const PassOutcome& outcome = pass.outcome;
+        passes.push_back({{"pass", passName(outcome.pass)},
+                          {"target", pass.error ? Json(nullptr) : Json(outcome.target)},
+                          {"found", outcome.result.found},
+                          {"constants", constantsJson(outcome.pass, outcome.result)},
+                          {"error", pass.error ? Json(errorBoxText(pass.error->message())) : Json(nullptr)}});
     }
-    return {{"xtal", crystalText(row.crystalHz)}, {"passes", passes}};
+    out += Json{{"xtal", crystalText(row.crystalHz)}, {"passes", passes}}.dump();
 }
 
-std::string implausibleTableMessage(double ratio)
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view text)
 {
-    return "The VHF correction ratio " + std::to_string(ratio) +
-           " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
 }
+
+constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+
+void appendRowCsv(std::string& out, const TableRow& row)
+{
+    const std::string crystal = crystalText(row.crystalHz);
+    for (const CrystalPass& pass : row.passes) {
+        const PassOutcome& outcome = pass.outcome;
+        out += crystal;
+        out += ',';
+        out += passName(outcome.pass);
+        out += ',';
+        if (!pass.error)
+            out += decimal(outcome.target);
+        out += outcome.result.found ? ",true," : ",false,";
+        if (outcome.result.found) {
+            const LoopConstants& c = outcome.result.constants;
+            out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
+            if (outcome.pass == Pass::Lcd)
+                out += decimal(c.t4);
+            out += ',' + decimal(c.z) + ',';
+        } else {
+            out += ",,,,,";
+        }
+        if (pass.error)
+            appendCsvField(out, errorBoxText(pass.error->message()));
+        out += '\n';
+    }
+}
+
+// 19,501: thousands set apart by commas.
+std::string grouped(std::int64_t value)
+{
+    const std::string digits = decimal(static_cast<std::uint64_t>(value));
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// What the rows of one pass came to: the bands of consecutive crystals with a
+// solution, and how many crystals had none, an error, or no search because an
+// earlier pass raised.
+struct PassSummary {
+    Pass pass = Pass::Led;
+    std::vector<std::pair<std::int64_t, std::int64_t>> bands; // first and last crystal, Hz
+    std::int64_t noSolution = 0;
+    std::map<std::string, std::int64_t> errors; // box text -> crystals
+    std::int64_t notSearched = 0;
+    std::int64_t lastRow = -2; // the row that last had a solution
+};
+
+class Summary {
+  public:
+    explicit Summary(ProjectKind project)
+    {
+        for (const Pass pass : projectOf(project).passes)
+            passes_.push_back(PassSummary{pass, {}, 0, {}, 0, -2});
+    }
+
+    void add(std::int64_t rowIndex, const TableRow& row)
+    {
+        ++crystals_;
+        for (std::size_t i = 0; i < passes_.size(); ++i) {
+            PassSummary& summary = passes_[i];
+            if (i >= row.passes.size()) {
+                ++summary.notSearched;
+                continue;
+            }
+            const CrystalPass& pass = row.passes[i];
+            if (pass.error) {
+                ++summary.errors[errorBoxText(pass.error->message())];
+            } else if (!pass.outcome.result.found) {
+                ++summary.noSolution;
+            } else {
+                if (summary.lastRow == rowIndex - 1)
+                    summary.bands.back().second = row.crystalHz;
+                else
+                    summary.bands.emplace_back(row.crystalHz, row.crystalHz);
+                summary.lastRow = rowIndex;
+            }
+        }
+    }
+
+    std::string text(const CrystalRange& range) const
+    {
+        const std::string of = " of " + grouped(crystals_) + (crystals_ == 1 ? " crystal\n" : " crystals\n");
+        std::string out;
+        for (const PassSummary& summary : passes_) {
+            const std::string name(passName(summary.pass));
+            for (const auto& [from, to] : summary.bands) {
+                out += name + ' ' + crystalText(from);
+                if (to != from)
+                    out += " .. " + crystalText(to);
+                out += " MHz: " + grouped(range.rowsBetween(from, to)) + of;
+            }
+            out += name + " no solution: " + grouped(summary.noSolution) + of;
+            for (const auto& [error, count] : summary.errors)
+                out += name + " error " + error + ": " + grouped(count) + of;
+            if (summary.notSearched != 0)
+                out += name + " not searched: " + grouped(summary.notSearched) + of;
+        }
+        return out;
+    }
+
+    std::string json(const TableSetup& setup, const CrystalRange& range) const
+    {
+        Json passes = Json::array();
+        for (const PassSummary& summary : passes_) {
+            Json bands = Json::array();
+            for (const auto& [from, to] : summary.bands)
+                bands.push_back({{"from", crystalText(from)},
+                                 {"to", crystalText(to)},
+                                 {"crystals", range.rowsBetween(from, to)}});
+            Json errors = Json::array();
+            for (const auto& [error, count] : summary.errors)
+                errors.push_back({{"error", error}, {"crystals", count}});
+            passes.push_back({{"pass", passName(summary.pass)},
+                              {"bands", bands},
+                              {"no_solution", summary.noSolution},
+                              {"errors", errors},
+                              {"not_searched", summary.notSearched}});
+        }
+        const Json object = {
+            {"project", projectJson(setup.project)},
+            {"ratio_vhf", setup.inputs.ratioVhf},
+            {"ratio_uhf", setup.inputs.ratioUhf},
+            {"crystals", crystals_},
+            {"passes", passes},
+        };
+        return object.dump(2) + "\n";
+    }
+
+  private:
+    std::vector<PassSummary> passes_;
+    std::int64_t crystals_ = 0;
+};
 
 } // namespace
 
@@ -76,29 +231,29 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
     const std::string& divideText = options.fields.at(InputField::Divide);
     if (const auto refusal = predividerRefusal(divideText, decimalSeparator)) {
         preparation.exitStatus = kExitRefused;
-        preparation.out = std::string(*refusal) + "\n";
+        preparation.message = std::string(*refusal);
         return preparation;
     }
     try {
         TableSetup setup;
         setup.project = options.project;
         const std::int32_t predivider = StrToInt(divideText);
-        const double expectedVhf = parseNumber(options.fields.at(InputField::Expected));
-        const double observedVhf = parseNumber(options.fields.at(InputField::Observed));
-        const double expectedUhf = parseNumber(options.fields.at(InputField::ExpectedU));
-        const double observedUhf = parseNumber(options.fields.at(InputField::ObservedU));
-        setup.ratioVhf = correctionRatio(expectedVhf, observedVhf);
-        setup.ratioUhf = correctionRatio(expectedUhf, observedUhf);
+        PressReport unused;
+        readCorrection(PressWindow(options, unused), setup.inputs);
+        setup.inputs.project = setup.project;
+        setup.inputs.predivider = predivider;
         setup.formula = formulaFor(setup.project, predivider);
-        if (setup.ratioVhf < 0.5 || setup.ratioVhf > 2.0) {
+        if (!isPlausibleRatio(setup.inputs.ratioVhf)) {
             preparation.exitStatus = kExitRefused;
-            preparation.out = implausibleTableMessage(setup.ratioVhf) + "\n";
+            preparation.message = "The VHF correction ratio " + std::to_string(setup.inputs.ratioVhf) +
+                                  " lies outside 0.5..2: a press refuses every crystal with the plausibility "
+                                  "message.";
             return preparation;
         }
         preparation.setup = setup;
     } catch (const KelvaraError& error) {
         preparation.exitStatus = kExitError;
-        preparation.err = errorBoxText(error.message()) + "\n";
+        preparation.error = error.message();
     }
     return preparation;
 }
@@ -125,50 +280,59 @@ std::string crystalText(std::int64_t hz)
 
 TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
 {
-    TableRow row;
-    row.crystalHz = crystalHz;
-    const double xtalMhz = parseNumber(crystalText(crystalHz));
-    const TimingFormula& f = setup.formula;
-    const Pass first = isLcdFamily(setup.project) ? Pass::Lcd : Pass::Led;
-    row.passes[0] =
-        searchPass(first, f.cyclesPerMhz, f.outerCount, f.innerCount, f.innerBase, xtalMhz, setup.ratioVhf);
-    row.passCount = 1;
-    if (isVhfUhf(setup.project) && !row.passes[0].error) {
-        row.passes[1] = searchPass(Pass::Uhf, f.uhfCyclesPerMhz, f.uhfOuterCount, f.uhfInnerCount,
-                                   f.uhfInnerBase, xtalMhz, setup.ratioUhf);
-        row.passCount = 2;
+    CalcInputs inputs = setup.inputs;
+    inputs.xtalMhz = parseNumber(crystalText(crystalHz));
+    return {crystalHz, crystalPasses(setup.project, setup.formula, inputs)};
+}
+
+bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out)
+{
+    const std::int64_t rows = range.rowCount();
+    if (format == TableFormat::Summary || format == TableFormat::SummaryJson) {
+        Summary summary(setup.project);
+        for (std::int64_t i = 0; i < rows; ++i)
+            summary.add(i, computeRow(setup, range.crystalHz(i)));
+        return out(format == TableFormat::Summary ? summary.text(range) : summary.json(setup, range));
     }
-    return row;
-}
 
-std::string tableText(const TableSetup& setup, const CrystalRange& range)
-{
-    std::string out;
-    const std::int64_t rows = range.rowCount();
-    out.reserve(static_cast<std::size_t>(rows) * (isVhfUhf(setup.project) ? 96 : 48));
-    for (std::int64_t i = 0; i < rows; ++i)
-        appendRowText(out, computeRow(setup, range.crystalHz(i)));
-    return out;
-}
-
-std::string tableJson(const TableSetup& setup, const CrystalRange& range)
-{
-    const Json head = {
-        {"project", {{"index", static_cast<int>(setup.project)}, {"name", projectName(setup.project)}}},
-        {"ratio_vhf", setup.ratioVhf},
-        {"ratio_uhf", setup.ratioUhf},
-    };
-    // The head's members, then the rows one per line.
-    std::string out = head.dump();
-    out.pop_back();
-    out += ",\"rows\":[";
-    const std::int64_t rows = range.rowCount();
+    std::string piece;
+    if (format == TableFormat::Json)
+        piece = headJson(setup) + "\"rows\":[";
+    else if (format == TableFormat::Csv)
+        piece = kCsvHead;
     for (std::int64_t i = 0; i < rows; ++i) {
-        out += i == 0 ? "\n" : ",\n";
-        out += rowJson(computeRow(setup, range.crystalHz(i))).dump();
+        const TableRow row = computeRow(setup, range.crystalHz(i));
+        if (format == TableFormat::Json) {
+            piece += i == 0 ? "\n" : ",\n";
+            appendRowJson(piece, row);
+        } else if (format == TableFormat::Csv) {
+            appendRowCsv(piece, row);
+        } else {
+            appendRowText(piece, row);
+        }
+        if (!out(piece))
+            return false;
+        piece.clear();
     }
-    out += "\n]}\n";
-    return out;
+    if (format == TableFormat::Json)
+        piece += "\n]}\n";
+    return out(piece);
+}
+
+std::string refusalText(const TablePreparation& preparation)
+{
+    return preparation.message ? *preparation.message + "\n" : std::string();
+}
+
+std::string refusalJson(ProjectKind project, const TablePreparation& preparation)
+{
+    const Json object = {
+        {"project", projectJson(project)},
+        {"messages", preparation.message ? Json::array({*preparation.message}) : Json::array()},
+        {"error", preparation.error ? errorJson(*preparation.error) : Json(nullptr)},
+        {"exit_status", preparation.exitStatus},
+    };
+    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 } // namespace kelvara::cli

@@ -1,60 +1,64 @@
 #pragma once
 
 #include "cli/CliOptions.h"
-#include "press/CalcWindow.h"
+#include "press/CalcInputs.h"
+#include "press/CrystalPasses.h"
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvara::cli {
 
-// What every row of a feasibility table shares: the project, its formula and the
-// two correction ratios, read from the options as a press reads its fields.
+// What every row of a feasibility table shares: the project, its formula and
+// the readings with their two correction ratios, read from the options by the
+// press's own steps.
 struct TableSetup {
     ProjectKind project = ProjectKind::AllLed;
     TimingFormula formula;
-    double ratioVhf = 1.0;
-    double ratioUhf = 1.0;
+    CalcInputs inputs; // all but the crystal
 };
 
-// The setup, or what to print and the exit status when the options' texts
-// refuse the table (the press's predivider messages, an implausible VHF ratio)
-// or raise an error (conversion, overflow).
+// The setup, or why the options refuse the table: the message of an input
+// check (the press's predivider messages, the table's own one for an
+// implausible VHF ratio), or the error a press would end with (conversion,
+// overflow).
 struct TablePreparation {
     std::optional<TableSetup> setup;
+    std::optional<std::string> message;
+    std::optional<std::string> error; // the error's message
     int exitStatus = 0;
-    std::string out;
-    std::string err;
 };
 
 TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparator);
 
-// One pass of one crystal: its target and constants, or the error that the
-// press would have ended with.
-struct TablePass {
-    Pass pass = Pass::Led;
-    TargetCount target = 0;
-    SearchResult result;
-    std::optional<std::string> error; // the error's message
-};
-
+// One crystal of the table and its passes.
 struct TableRow {
     std::int64_t crystalHz = 0;
-    std::array<TablePass, 2> passes;
-    int passCount = 0;
+    CrystalPasses passes;
 };
 
 // The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").
 std::string crystalText(std::int64_t hz);
 
-// The passes a press would search for the crystal, with the crystal parsed from
-// its text as the window parses its field. A pass that raises ends the row.
+// The passes a press searches for the crystal, parsed from its text as the
+// window parses its field.
 TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
 
-// The whole table as text, one line per pass, or as one JSON object.
-std::string tableText(const TableSetup& setup, const CrystalRange& range);
-std::string tableJson(const TableSetup& setup, const CrystalRange& range);
+// Where a table goes piece by piece; false when a piece did not arrive.
+using TextSink = std::function<bool(std::string_view)>;
+
+// Prints the table as it computes it, row after row, so that memory stays the
+// same whatever the number of rows: text, JSON or CSV rows, or (the
+// summaries) the bands of crystals with a solution, per pass. Stops at the
+// first piece the sink refuses and returns false then.
+bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out);
+
+// A refused table: the message (stdout) or the error's box text (stderr), as
+// text; with JSON, one object with both on stdout.
+std::string refusalText(const TablePreparation& preparation);
+std::string refusalJson(ProjectKind project, const TablePreparation& preparation);
 
 } // namespace kelvara::cli

@@ -3,6 +3,7 @@
 
 #include "calc/DecimalSeparator.h"
 #include "calc/Projects.h"
+#include "calc/StandardOutput.h"
 #include "cli/CliOptions.h"
 #include "cli/CrystalTable.h"
 #include "cli/PressOutput.h"
@@ -17,20 +18,27 @@ namespace {
 using namespace kelvara;
 using namespace kelvara::cli;
 
-// Everything a run prints, written at the end in one go.
-int finish(const std::string& out, const std::string& err, int status)
+void printError(const std::string& text)
 {
-    if (!out.empty())
-        std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        status = kExitError;
-    if (!err.empty())
-        std::fwrite(err.data(), 1, err.size(), stderr);
-    return status;
+    std::fputs(text.c_str(), stderr);
 }
 
-std::string projectList()
+std::string projectList(bool json)
 {
+    if (json) {
+        Json list = Json::array();
+        for (const Project& row : kProjects) {
+            Json passes = Json::array();
+            for (const Pass pass : row.passes)
+                passes.push_back(passName(pass));
+            list.push_back({{"index", static_cast<int>(row.kind)},
+                            {"name", row.name},
+                            {"formula", row.itemText},
+                            {"predivider", row.predividerText},
+                            {"passes", passes}});
+        }
+        return list.dump(2) + "\n";
+    }
     std::string out;
     for (const Project& row : kProjects)
         out += std::to_string(static_cast<int>(row.kind)) + "\t" + std::string(row.name) + "\t" +
@@ -38,29 +46,55 @@ std::string projectList()
     return out;
 }
 
+int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
+{
+    const TablePreparation preparation = prepareTable(options, separator);
+    if (!preparation.setup) {
+        if (options.json) {
+            out.write(refusalJson(options.project, preparation));
+        } else {
+            out.write(refusalText(preparation));
+        }
+        if (preparation.error)
+            printError(errorBoxText(*preparation.error) + "\n");
+        return preparation.exitStatus;
+    }
+    printTable(*preparation.setup, *options.xtalRange, options.tableFormat(),
+               [&out](std::string_view piece) { return out.write(piece); });
+    return kExitDone;
+}
+
+int run(int argc, char** argv, CheckedOutput& out)
+{
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    if (!parsed.options) {
+        out.write(parsed.out);
+        printError(parsed.err);
+        return parsed.exitStatus;
+    }
+    const CliOptions& options = *parsed.options;
+
+    if (options.listProjects) {
+        out.write(projectList(options.json));
+        return kExitDone;
+    }
+
+    const char32_t separator = readUserDecimalSeparator();
+    if (options.xtalRange)
+        return table(options, separator, out);
+
+    const PressReport report = runPress(options, separator);
+    out.write(options.json ? pressJson(report) : pressText(report));
+    printError(pressErrorText(report));
+    return report.exitStatus();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
-    if (!parsed.options)
-        return finish(parsed.out, parsed.err, parsed.exitStatus);
-    const CliOptions& options = *parsed.options;
-
-    if (options.listProjects)
-        return finish(projectList(), {}, kExitDone);
-
-    const char32_t separator = readUserDecimalSeparator();
-    if (options.xtalRange) {
-        const TablePreparation preparation = prepareTable(options, separator);
-        if (!preparation.setup)
-            return finish(preparation.out, preparation.err, preparation.exitStatus);
-        return finish(options.json ? tableJson(*preparation.setup, *options.xtalRange)
-                                   : tableText(*preparation.setup, *options.xtalRange),
-                      {}, kExitDone);
-    }
-
-    const PressReport report = runPress(options, separator);
-    return finish(options.json ? pressJson(report) : pressText(report), pressErrorText(report),
-                  report.exitStatus());
+    keepStandardDescriptors();
+    CheckedOutput out(stdout);
+    const int status = run(argc, argv, out);
+    return finishOutput(out, kProgramName, status, stderr);
 }

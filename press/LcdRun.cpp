@@ -1,7 +1,7 @@
 #include "press/LcdRun.h"
 
+#include "press/CrystalPasses.h"
 #include "press/RunSteps.h"
-#include "search/LcdSearch.h"
 
 namespace kelvara {
 
@@ -10,18 +10,19 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
                               "            Try different parameters, please.";
 } // namespace
 
-void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const CalcInputs& inputs,
+void runLcdSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
                     CalcWindow& window, const IncludeFolder& folder)
 {
-    const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
-    const SearchResult result = searchLcdConstants(target);
-    window.passSearched({Pass::Lcd, target, result});
-    if (!result.found) {
-        window.showInformation(kNotFound);
-        return;
+    for (const CrystalPass& pass : crystalPasses(project, formula, inputs)) {
+        if (pass.error)
+            throw *pass.error;
+        window.passSearched(pass.outcome);
+        const SearchResult& found = pass.outcome.result;
+        if (!found.found)
+            return window.showInformation(kNotFound);
+        writeConstantsFile(folder, "t1234lcd.inc", "", found.constants, true, window);
+        writeNopFile(folder, "z4lcd.inc", found.constants.z, window);
     }
-    writeConstantsFile(folder, "t1234lcd.inc", "", result.constants, true, window);
-    writeNopFile(folder, "z4lcd.inc", result.constants.z, window);
 }
 
 } // namespace kelvara

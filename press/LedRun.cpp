@@ -1,7 +1,7 @@
 #include "press/LedRun.h"
 
+#include "press/CrystalPasses.h"
 #include "press/RunSteps.h"
-#include "search/LedSearch.h"
 
 namespace kelvara {
 
@@ -24,31 +24,23 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
                     CalcWindow& window, const IncludeFolder& folder)
 {
     const bool vhfUhf = isVhfUhf(project);
-
-    const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
-    const SearchResult first =
-        searchLedConstants(formula.outerCount, formula.innerCount, formula.innerBase, target);
-    window.passSearched({Pass::Led, target, first});
-    if (first.found) {
-        writeConstantsFile(folder, "t1234led.inc", vhfUhf ? "X" : "", first.constants, false, window);
-        writeNopFile(folder, "z4led.inc", first.constants.z, window);
-        window.showInformation(vhfUhf ? kHfFound : kFound);
-    } else {
-        window.showInformation(kNotFound);
-    }
-
-    if (!vhfUhf)
-        return;
-    const TargetCount uhfTarget =
-        computeTargetCount(formula.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
-    const SearchResult uhf =
-        searchLedConstants(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase, uhfTarget);
-    window.passSearched({Pass::Uhf, uhfTarget, uhf});
-    if (uhf.found) {
-        writeConstantsFile(folder, "t123uled.inc", "A", uhf.constants, false, window);
-        window.showInformation(kUhfFound);
-    } else {
-        window.showInformation(kUhfNotFound);
+    for (const CrystalPass& pass : crystalPasses(project, formula, inputs)) {
+        if (pass.error)
+            throw *pass.error;
+        window.passSearched(pass.outcome);
+        const SearchResult& found = pass.outcome.result;
+        if (pass.outcome.pass == Pass::Uhf) {
+            if (!found.found)
+                return window.showInformation(kUhfNotFound);
+            writeConstantsFile(folder, "t123uled.inc", "A", found.constants, false, window);
+            window.showInformation(kUhfFound);
+        } else if (found.found) {
+            writeConstantsFile(folder, "t1234led.inc", vhfUhf ? "X" : "", found.constants, false, window);
+            writeNopFile(folder, "z4led.inc", found.constants.z, window);
+            window.showInformation(vhfUhf ? kHfFound : kFound);
+        } else {
+            window.showInformation(kNotFound);
+        }
     }
 }
 

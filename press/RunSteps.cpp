@@ -15,26 +15,30 @@ std::string equLine(std::string_view name, std::uint8_t value)
 
 void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z, CalcWindow& window)
 {
-    IncludeFileWriter file(folder, name);
-    for (int i = 0; i < z; ++i)
-        file.writeLine("          nop");
-    file.close();
+    writingFile(name, [&] {
+        IncludeFileWriter file(folder, name);
+        for (int i = 0; i < z; ++i)
+            file.writeLine("          nop");
+        file.close();
+    });
     window.fileWritten(name);
 }
 
 void writeConstantsFile(const IncludeFolder& folder, const char* name, std::string_view prefix,
                         const LoopConstants& constants, bool withT4, CalcWindow& window)
 {
-    IncludeFileWriter file(folder, name);
-    showConstants(window, constants, withT4);
-    window.processPendingEvents();
-    const std::string t(std::string(prefix) + "T");
-    file.writeLine(equLine(t + "1", constants.t1));
-    file.writeLine(equLine(t + "2", constants.t2));
-    file.writeLine(equLine(t + "3", constants.t3));
-    if (withT4)
-        file.writeLine(equLine(t + "4", constants.t4));
-    file.close();
+    writingFile(name, [&] {
+        IncludeFileWriter file(folder, name);
+        showConstants(window, constants, withT4);
+        window.processPendingEvents();
+        const std::string t(std::string(prefix) + "T");
+        file.writeLine(equLine(t + "1", constants.t1));
+        file.writeLine(equLine(t + "2", constants.t2));
+        file.writeLine(equLine(t + "3", constants.t3));
+        if (withT4)
+            file.writeLine(equLine(t + "4", constants.t4));
+        file.close();
+    });
     window.fileWritten(name);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace kelvara {
 
@@ -19,6 +22,14 @@ struct CommandLine {
 // taken out). A file stands for its folder; a folder that does not exist, is
 // not a folder or may not be written, an unknown option or a second folder fail.
 CommandLine readCommandLine(const QStringList& arguments);
+
+// Whether the window could find a display to show a box on: the platform that
+// `-platform` or QT_QPA_PLATFORM names (any of a ";" list), or by default X11
+// or Wayland; X11 needs DISPLAY (or `-display`), Wayland WAYLAND_DISPLAY or
+// WAYLAND_SOCKET, and the other platforms (offscreen and the like) nothing.
+// `environment` reads a variable (empty when not set).
+bool displayMayExist(const QStringList& arguments,
+                     const std::function<QByteArray(const char*)>& environment = qgetenv);
 
 // The window's caption with the folder after it, the home folder shown as "~".
 QString captionWithFolder(const QString& caption, const QString& folder, const QString& home);

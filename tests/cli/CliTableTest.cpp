@@ -100,9 +100,15 @@ std::vector<std::string> pressedPasses(int project,
         }
         passes.push_back(line);
     }
-    // A press that a pass's target ends shows the error in that pass's place.
-    if (error)
-        passes.push_back(std::string(project >= 9 ? "lcd" : "led") + " error " + test::inErrorBox(*error));
+    // A press that a pass's target ends shows the error in that pass's place:
+    // the project's pass after those searched.
+    if (error) {
+        const Pass failed = projectOf(static_cast<ProjectKind>(project)).passes[window.passes().size()];
+        passes.push_back(std::string(failed == Pass::Led   ? "led"
+                                     : failed == Pass::Uhf ? "uhf"
+                                                           : "lcd") +
+                         " error " + test::inErrorBox(*error));
+    }
     return passes;
 }
 
@@ -117,6 +123,10 @@ const std::vector<TableRowCase> kTableCases = {
     {"all_led", 0, {}, {}},
     {"vhf_uhf_256", 1, {{InputField::Divide, "256"}}, {}},
     {"vhf_uhf_64", 2, {{InputField::Divide, "64"}}, {}},
+    {"vhf_uhf_64_uhf_range_errors",
+     2,
+     {{InputField::Divide, "64"}, {InputField::ExpectedU, "1000000000000"}},
+     {"--expected-uhf=1000000000000"}},
     {"vhf_uhf_128_uhf_ratio",
      3,
      {{InputField::Divide, "128"}, {InputField::ExpectedU, "1000300"}},
