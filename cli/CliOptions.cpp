@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -105,10 +104,6 @@ std::string wrapped(std::string_view words, std::size_t width)
     return text;
 }
 
-struct RawRange {
-    std::vector<double> values;
-};
-
 std::string usageError(std::string_view line)
 {
     std::string text(kProgramName);
@@ -116,39 +111,6 @@ std::string usageError(std::string_view line)
     text += line;
     text += "\nRun with --help for more information.\n";
     return text;
-}
-
-// Whole hertz of a MHz value with at most six decimals.
-std::optional<std::int64_t> wholeHertz(double mhz)
-{
-    if (!std::isfinite(mhz) || std::fabs(mhz) > 1e9)
-        return std::nullopt;
-    const double hz = mhz * 1e6;
-    const double rounded = std::nearbyint(hz);
-    if (std::fabs(hz - rounded) > 1e-3)
-        return std::nullopt;
-    return static_cast<std::int64_t>(rounded);
-}
-
-// The table's crystals, or the usage error that refuses them.
-std::string checkRange(const std::vector<double>& values, CrystalRange& range)
-{
-    const auto from = wholeHertz(values[0]);
-    const auto to = wholeHertz(values[1]);
-    const auto step = wholeHertz(values[2]);
-    if (!from || !to || !step)
-        return "--xtal-range: FROM, TO and STEP must be MHz with at most six decimals (1 Hz)";
-    if (*step <= 0)
-        return "--xtal-range: STEP must be above 0";
-    if (*from > *to)
-        return "--xtal-range: FROM must not be above TO";
-    if (*from < 500'000 || *to > 20'000'000)
-        return "--xtal-range: the crystals must lie within 0.5..20 MHz";
-    range = {*from, *to, *step};
-    if (range.rowCount() > kMaxTableRows)
-        return "--xtal-range: " + std::to_string(range.rowCount()) + " rows, more than " +
-               std::to_string(kMaxTableRows);
-    return {};
 }
 
 // CLI11 takes "--name=" with nothing after the "=" as a missing value and eats the
@@ -264,13 +226,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return parsed;
     }
     if (*rangeOption) {
-        CrystalRange range;
-        if (const std::string refusal = checkRange(rangeValues, range); !refusal.empty()) {
+        const RangeCheck check = checkCrystalRange(rangeValues[0], rangeValues[1], rangeValues[2]);
+        if (!check.problem.empty()) {
             parsed.exitStatus = kExitError;
-            parsed.err = usageError(refusal);
+            parsed.err = usageError("--xtal-range: " + check.problem);
             return parsed;
         }
-        options.xtalRange = range;
+        options.xtalRange = check.range;
     }
     if (!*predividerOption)
         predivider = std::string(predividerTextFor(options.project));

@@ -2,6 +2,7 @@
 
 #include "calc/Projects.h"
 #include "press/CalcWindow.h"
+#include "table/CrystalTable.h"
 
 #include <cstdint>
 #include <map>
@@ -11,28 +12,9 @@
 
 namespace kelvara::cli {
 
-// The crystals of a feasibility table, in whole hertz: from, from + step, ...
-// up to and including `to` when it lies on a step.
-struct CrystalRange {
-    std::int64_t fromHz = 0;
-    std::int64_t toHz = 0;
-    std::int64_t stepHz = 0;
-
-    std::int64_t rowCount() const { return (toHz - fromHz) / stepHz + 1; }
-    std::int64_t crystalHz(std::int64_t row) const { return fromHz + row * stepHz; }
-    // The crystals from `firstHz` to `lastHz`, both of the table.
-    std::int64_t rowsBetween(std::int64_t firstHz, std::int64_t lastHz) const
-    {
-        return (lastHz - firstHz) / stepHz + 1;
-    }
-};
-
 // How a table is printed: one line per pass, one JSON object (a row per
 // line), CSV with a head line, or the summary of its bands as text or JSON.
 enum class TableFormat { Text, Json, Csv, Summary, SummaryJson };
-
-// The most rows a table may have.
-inline constexpr std::int64_t kMaxTableRows = 10'000'000;
 
 // What the command line asks for.
 struct CliOptions {

@@ -1,13 +1,12 @@
 #include "cli/CrystalTable.h"
 
-#include "calc/NumberText.h"
+#include "calc/Errors.h"
 #include "calc/TextRoutines.h"
 #include "cli/PressOutput.h"
-#include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
-#include "press/CalculateCommand.h"
 
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,29 +24,41 @@ std::string headJson(const TableSetup& setup)
 {
     const Json head = {
         {"project", projectJson(setup.project)},
-        {"ratio_vhf", setup.inputs.ratioVhf},
-        {"ratio_uhf", setup.inputs.ratioUhf},
+        {"ratio_vhf", setup.ratioVhf},
+        {"ratio_uhf", setup.ratioUhf},
     };
     std::string text = head.dump();
     text.back() = ',';
     return text;
 }
 
+// The passes a row holds.
+std::span<const TablePass> passesOf(const TableRow& row)
+{
+    return {row.passes.data(), static_cast<std::size_t>(row.passCount)};
+}
+
+// The crystals of the range from `firstHz` to `lastHz`, both included.
+std::int64_t rowsBetween(const CrystalRange& range, std::int64_t firstHz, std::int64_t lastHz)
+{
+    return (lastHz - firstHz) / range.stepHz + 1;
+}
+
 void appendRowText(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (const CrystalPass& pass : row.passes) {
+    for (const TablePass& pass : passesOf(row)) {
         out += crystal;
         out += ' ';
-        out += passName(pass.outcome.pass);
+        out += passName(pass.pass);
         if (pass.error) {
             out += " error ";
-            out += errorBoxText(pass.error->message());
+            out += errorBoxText(*pass.error);
         } else {
             out += ' ';
-            out += decimal(pass.outcome.target);
+            out += decimal(pass.target);
             out += ' ';
-            appendConstants(out, pass.outcome.pass, pass.outcome.result);
+            appendConstants(out, pass.pass, pass.result);
         }
         out += '\n';
     }
@@ -56,14 +67,12 @@ void appendRowText(std::string& out, const TableRow& row)
 void appendRowJson(std::string& out, const TableRow& row)
 {
     Json passes = Json::array();
-    for (const CrystalPass& pass : row.passes) {
-        const PassOutcome& outcome = pass.outcome;
-        passes.push_back({{"pass", passName(outcome.pass)},
-                          {"target", pass.error ? Json(nullptr) : Json(outcome.target)},
-                          {"found", outcome.result.found},
-                          {"constants", constantsJson(outcome.pass, outcome.result)},
-                          {"error", pass.error ? Json(errorBoxText(pass.error->message())) : Json(nullptr)}});
-    }
+    for (const TablePass& pass : passesOf(row))
+        passes.push_back({{"pass", passName(pass.pass)},
+                          {"target", pass.error ? Json(nullptr) : Json(pass.target)},
+                          {"found", pass.result.found},
+                          {"constants", constantsJson(pass.pass, pass.result)},
+                          {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
     out += Json{{"xtal", crystalText(row.crystalHz)}, {"passes", passes}}.dump();
 }
 
@@ -88,26 +97,25 @@ constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,erro
 void appendRowCsv(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (const CrystalPass& pass : row.passes) {
-        const PassOutcome& outcome = pass.outcome;
+    for (const TablePass& pass : passesOf(row)) {
         out += crystal;
         out += ',';
-        out += passName(outcome.pass);
+        out += passName(pass.pass);
         out += ',';
         if (!pass.error)
-            out += decimal(outcome.target);
-        out += outcome.result.found ? ",true," : ",false,";
-        if (outcome.result.found) {
-            const LoopConstants& c = outcome.result.constants;
+            out += decimal(pass.target);
+        out += pass.result.found ? ",true," : ",false,";
+        if (pass.result.found) {
+            const LoopConstants& c = pass.result.constants;
             out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
-            if (outcome.pass == Pass::Lcd)
+            if (pass.pass == Pass::Lcd)
                 out += decimal(c.t4);
             out += ',' + decimal(c.z) + ',';
         } else {
             out += ",,,,,";
         }
         if (pass.error)
-            appendCsvField(out, errorBoxText(pass.error->message()));
+            appendCsvField(out, errorBoxText(*pass.error));
         out += '\n';
     }
 }
@@ -150,14 +158,14 @@ class Summary {
         ++crystals_;
         for (std::size_t i = 0; i < passes_.size(); ++i) {
             PassSummary& summary = passes_[i];
-            if (i >= row.passes.size()) {
+            if (i >= static_cast<std::size_t>(row.passCount)) {
                 ++summary.notSearched;
                 continue;
             }
-            const CrystalPass& pass = row.passes[i];
+            const TablePass& pass = row.passes[i];
             if (pass.error) {
-                ++summary.errors[errorBoxText(pass.error->message())];
-            } else if (!pass.outcome.result.found) {
+                ++summary.errors[errorBoxText(*pass.error)];
+            } else if (!pass.result.found) {
                 ++summary.noSolution;
             } else {
                 if (summary.lastRow == rowIndex - 1)
@@ -179,7 +187,7 @@ class Summary {
                 out += name + ' ' + crystalText(from);
                 if (to != from)
                     out += " .. " + crystalText(to);
-                out += " MHz: " + grouped(range.rowsBetween(from, to)) + of;
+                out += " MHz: " + grouped(rowsBetween(range, from, to)) + of;
             }
             out += name + " no solution: " + grouped(summary.noSolution) + of;
             for (const auto& [error, count] : summary.errors)
@@ -198,7 +206,7 @@ class Summary {
             for (const auto& [from, to] : summary.bands)
                 bands.push_back({{"from", crystalText(from)},
                                  {"to", crystalText(to)},
-                                 {"crystals", range.rowsBetween(from, to)}});
+                                 {"crystals", rowsBetween(range, from, to)}});
             Json errors = Json::array();
             for (const auto& [error, count] : summary.errors)
                 errors.push_back({{"error", error}, {"crystals", count}});
@@ -210,8 +218,8 @@ class Summary {
         }
         const Json object = {
             {"project", projectJson(setup.project)},
-            {"ratio_vhf", setup.inputs.ratioVhf},
-            {"ratio_uhf", setup.inputs.ratioUhf},
+            {"ratio_vhf", setup.ratioVhf},
+            {"ratio_uhf", setup.ratioUhf},
             {"crystals", crystals_},
             {"passes", passes},
         };
@@ -228,61 +236,17 @@ class Summary {
 TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparator)
 {
     TablePreparation preparation;
-    const std::string& divideText = options.fields.at(InputField::Divide);
-    if (const auto refusal = predividerRefusal(divideText, decimalSeparator)) {
-        preparation.exitStatus = kExitRefused;
-        preparation.message = std::string(*refusal);
-        return preparation;
-    }
-    try {
-        TableSetup setup;
-        setup.project = options.project;
-        const std::int32_t predivider = StrToInt(divideText);
-        PressReport unused;
-        readCorrection(PressWindow(options, unused), setup.inputs);
-        setup.inputs.project = setup.project;
-        setup.inputs.predivider = predivider;
-        setup.formula = formulaFor(setup.project, predivider);
-        if (!isPlausibleRatio(setup.inputs.ratioVhf)) {
-            preparation.exitStatus = kExitRefused;
-            preparation.message = "The VHF correction ratio " + std::to_string(setup.inputs.ratioVhf) +
-                                  " lies outside 0.5..2: a press refuses every crystal with the plausibility "
-                                  "message.";
-            return preparation;
-        }
-        preparation.setup = setup;
-    } catch (const KelvaraError& error) {
+    const TableStart start = startTable(options.project, options.fields, decimalSeparator);
+    if (start.setup) {
+        preparation.setup = start.setup;
+    } else if (start.error) {
         preparation.exitStatus = kExitError;
-        preparation.error = error.message();
+        preparation.error = start.error;
+    } else {
+        preparation.exitStatus = kExitRefused;
+        preparation.message = start.refusal;
     }
     return preparation;
-}
-
-std::string crystalText(std::int64_t hz)
-{
-    std::string text;
-    text += decimal(static_cast<std::uint64_t>(hz / 1'000'000));
-    std::int64_t fraction = hz % 1'000'000;
-    if (fraction != 0) {
-        char digits[7];
-        for (int i = 5; i >= 0; --i) {
-            digits[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        std::size_t length = 6;
-        while (digits[length - 1] == '0')
-            --length;
-        text += '.';
-        text.append(digits, length);
-    }
-    return text;
-}
-
-TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
-{
-    CalcInputs inputs = setup.inputs;
-    inputs.xtalMhz = parseNumber(crystalText(crystalHz));
-    return {crystalHz, crystalPasses(setup.project, setup.formula, inputs)};
 }
 
 bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "cli/CliOptions.h"
-#include "press/CalcInputs.h"
-#include "press/CrystalPasses.h"
+#include "table/CrystalTable.h"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,19 +10,10 @@
 
 namespace kelvara::cli {
 
-// What every row of a feasibility table shares: the project, its formula and
-// the readings with their two correction ratios, read from the options by the
-// press's own steps.
-struct TableSetup {
-    ProjectKind project = ProjectKind::AllLed;
-    TimingFormula formula;
-    CalcInputs inputs; // all but the crystal
-};
-
 // The setup, or why the options refuse the table: the message of an input
 // check (the press's predivider messages, the table's own one for an
-// implausible VHF ratio), or the error a press would end with (conversion,
-// overflow).
+// implausible VHF ratio) with exit status 1, or the error a press would end
+// with (conversion, overflow) with exit status 2.
 struct TablePreparation {
     std::optional<TableSetup> setup;
     std::optional<std::string> message;
@@ -33,19 +22,6 @@ struct TablePreparation {
 };
 
 TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparator);
-
-// One crystal of the table and its passes.
-struct TableRow {
-    std::int64_t crystalHz = 0;
-    CrystalPasses passes;
-};
-
-// The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").
-std::string crystalText(std::int64_t hz);
-
-// The passes a press searches for the crystal, parsed from its text as the
-// window parses its field.
-TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
 
 // Where a table goes piece by piece; false when a piece did not arrive.
 using TextSink = std::function<bool(std::string_view)>;
@@ -56,8 +32,8 @@ using TextSink = std::function<bool(std::string_view)>;
 // first piece the sink refuses and returns false then.
 bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out);
 
-// A refused table: the message (stdout) or the error's box text (stderr), as
-// text; with JSON, one object with both on stdout.
+// A refused table: the message for stdout as text (the error goes to stderr),
+// or with JSON one object holding both.
 std::string refusalText(const TablePreparation& preparation);
 std::string refusalJson(ProjectKind project, const TablePreparation& preparation);
 

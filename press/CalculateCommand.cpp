@@ -52,12 +52,12 @@ std::optional<std::string_view> predividerRefusal(std::string_view text, char32_
     return std::nullopt;
 }
 
-void readCorrection(const CalcWindow& window, CalcInputs& inputs)
+void readCorrection(const std::function<std::string(InputField)>& fieldText, CalcInputs& inputs)
 {
-    inputs.expectedVhf = parseNumber(window.fieldText(InputField::Expected));
-    inputs.observedVhf = parseNumber(window.fieldText(InputField::Observed));
-    inputs.expectedUhf = parseNumber(window.fieldText(InputField::ExpectedU));
-    inputs.observedUhf = parseNumber(window.fieldText(InputField::ObservedU));
+    inputs.expectedVhf = parseNumber(fieldText(InputField::Expected));
+    inputs.observedVhf = parseNumber(fieldText(InputField::Observed));
+    inputs.expectedUhf = parseNumber(fieldText(InputField::ExpectedU));
+    inputs.observedUhf = parseNumber(fieldText(InputField::ObservedU));
     inputs.ratioVhf = correctionRatio(inputs.expectedVhf, inputs.observedVhf);
     inputs.ratioUhf = correctionRatio(inputs.expectedUhf, inputs.observedUhf);
 }
@@ -88,7 +88,7 @@ double correctionRatio(double expected, double observed)
 {
     if (observed == 0.0)
         return 1.0;
-    return storeAsDouble(static_cast<long double>(expected) / static_cast<long double>(observed));
+    return storeAsDouble(Extended(expected) / Extended(observed));
 }
 
 void CalculateCommand::press(CalcWindow& window, const PressEnvironment& environment)
@@ -121,7 +121,7 @@ void CalculateCommand::run(CalcWindow& window, const PressEnvironment& environme
     if (inputs_.xtalMhz < 0.5 || inputs_.xtalMhz > 20.0)
         return window.showInformation(kXtalRange);
 
-    readCorrection(window, inputs_);
+    readCorrection([&window](InputField field) { return window.fieldText(field); }, inputs_);
 
     // Without a project there is no formula to search with and no file to write.
     inputs_.project = projectAt(window.selectedProject());

@@ -5,6 +5,7 @@
 #include "press/CalcWindow.h"
 #include "press/PressEnvironment.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,10 @@ std::optional<std::string_view> predividerRefusal(std::string_view text, char32_
 // quotient does not fit a double.
 double correctionRatio(double expected, double observed);
 
-// The step after the crystal's range check: the four readings from the
-// window's fields (expected and observed VHF, expected and observed UHF, in
-// this order) and the two correction ratios formed from them.
-void readCorrection(const CalcWindow& window, CalcInputs& inputs);
+// The step after the crystal's range check: the four readings from the field
+// texts (expected and observed VHF, expected and observed UHF, in this order)
+// and the two correction ratios formed from them.
+void readCorrection(const std::function<std::string(InputField)>& fieldText, CalcInputs& inputs);
 
 // The plausibility check: a VHF ratio within 0.5..2, both bounds included.
 bool isPlausibleRatio(double ratioVhf);

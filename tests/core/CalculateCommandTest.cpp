@@ -187,6 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kIfTableOnly},
         PressCase{
             "RatioJustAboveTwo", {{InputField::Expected, "2000001"}}, 0, implausible("10"), "", kIfTableOnly},
+        // Expected over observed is 0.49999999999999994 in extended precision,
+        // stored as a double: just below one half. (The "e" of the expected
+        // reading goes, its "0" stays.)
+        PressCase{"RatioJustBelowHalf",
+                  {{InputField::Xtal, "6.5625"},
+                   {InputField::Expected, "111763383.5970499888236616402950000e0"},
+                   {InputField::Observed, "223526767.1941"}},
+                  10,
+                  implausible("6.5625"),
+                  "",
+                  kIfTableOnly},
         PressCase{"ImplausibleKeepsBlanksAroundXtal",
                   {{InputField::Xtal, " 10 "}, {InputField::Observed, "3000000"}},
                   0,

@@ -1,0 +1,124 @@
+#include "table/CrystalTable.h"
+
+#include "calc/Errors.h"
+#include "calc/NumberText.h"
+#include "calc/TextRoutines.h"
+#include "press/CalculateCommand.h"
+
+#include <cmath>
+
+namespace kelvara {
+
+namespace {
+
+// Whole hertz of a MHz value with at most six decimals.
+std::optional<std::int64_t> wholeHertz(double mhz)
+{
+    if (!std::isfinite(mhz) || std::fabs(mhz) > 1e9)
+        return std::nullopt;
+    const double hz = mhz * 1e6;
+    const double rounded = std::nearbyint(hz);
+    if (std::fabs(hz - rounded) > 1e-3)
+        return std::nullopt;
+    return static_cast<std::int64_t>(rounded);
+}
+
+std::string implausibleTableMessage(double ratio)
+{
+    return "The VHF correction ratio " + std::to_string(ratio) +
+           " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
+}
+
+} // namespace
+
+RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz)
+{
+    RangeCheck check;
+    const auto from = wholeHertz(fromMhz);
+    const auto to = wholeHertz(toMhz);
+    const auto step = wholeHertz(stepMhz);
+    if (!from || !to || !step)
+        check.problem = "FROM, TO and STEP must be MHz with at most six decimals (1 Hz)";
+    else if (*step <= 0)
+        check.problem = "STEP must be above 0";
+    else if (*from > *to)
+        check.problem = "FROM must not be above TO";
+    else if (*from < 500'000 || *to > 20'000'000)
+        check.problem = "the crystals must lie within 0.5..20 MHz";
+    else {
+        check.range = {*from, *to, *step};
+        if (check.range.rowCount() > kMaxTableRows)
+            check.problem =
+                std::to_string(check.range.rowCount()) + " rows, more than " + std::to_string(kMaxTableRows);
+    }
+    return check;
+}
+
+TableStart startTable(ProjectKind project, const std::map<InputField, std::string>& fields,
+                      char32_t decimalSeparator)
+{
+    TableStart start;
+    const std::string& divideText = fields.at(InputField::Divide);
+    if (const auto refusal = predividerRefusal(divideText, decimalSeparator)) {
+        start.refusal = *refusal;
+        return start;
+    }
+    try {
+        TableSetup setup;
+        setup.project = project;
+        const std::int32_t predivider = StrToInt(divideText);
+        CalcInputs inputs;
+        readCorrection([&fields](InputField field) { return fields.at(field); }, inputs);
+        setup.ratioVhf = inputs.ratioVhf;
+        setup.ratioUhf = inputs.ratioUhf;
+        setup.formula = formulaFor(setup.project, predivider);
+        if (!isPlausibleRatio(setup.ratioVhf)) {
+            start.refusal = implausibleTableMessage(setup.ratioVhf);
+            return start;
+        }
+        start.setup = setup;
+    } catch (const KelvaraError& error) {
+        start.error = error.message();
+    }
+    return start;
+}
+
+std::string crystalText(std::int64_t hz)
+{
+    std::string text;
+    text += decimal(static_cast<std::uint64_t>(hz / 1'000'000));
+    std::int64_t fraction = hz % 1'000'000;
+    if (fraction != 0) {
+        char digits[7];
+        for (int i = 5; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        std::size_t length = 6;
+        while (digits[length - 1] == '0')
+            --length;
+        text += '.';
+        text.append(digits, length);
+    }
+    return text;
+}
+
+TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
+{
+    TableRow row;
+    row.crystalHz = crystalHz;
+    CalcInputs inputs;
+    inputs.project = setup.project;
+    inputs.xtalMhz = parseNumber(crystalText(crystalHz));
+    inputs.ratioVhf = setup.ratioVhf;
+    inputs.ratioUhf = setup.ratioUhf;
+    for (const CrystalPass& pass : crystalPasses(setup.project, setup.formula, inputs)) {
+        TablePass& shown = row.passes[static_cast<std::size_t>(row.passCount++)];
+        shown = {pass.outcome.pass, pass.outcome.target, pass.outcome.result, std::nullopt};
+        if (pass.error)
+            shown.error = pass.error->message();
+    }
+    return row;
+}
+
+} // namespace kelvara

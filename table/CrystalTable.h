@@ -1,0 +1,90 @@
+#pragma once
+
+#include "calc/LoopConstants.h"
+#include "calc/Projects.h"
+#include "press/CalcWindow.h"
+#include "press/CrystalPasses.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kelvara {
+
+// A crystal-feasibility table: for each crystal of a range, the passes a press
+// of that crystal would search, with their targets and constants. The companion
+// prints it; the browser edition plots it.
+
+// The crystals of a table, in whole hertz: from, from + step, ... up to and
+// including `to` when it lies on a step.
+struct CrystalRange {
+    std::int64_t fromHz = 0;
+    std::int64_t toHz = 0;
+    std::int64_t stepHz = 0;
+
+    std::int64_t rowCount() const { return (toHz - fromHz) / stepHz + 1; }
+    std::int64_t crystalHz(std::int64_t row) const { return fromHz + row * stepHz; }
+};
+
+// The most rows a table may have.
+inline constexpr std::int64_t kMaxTableRows = 10'000'000;
+
+// The range of FROM, TO and STEP in MHz, or why it cannot be one: each must be
+// whole hertz, STEP above 0, FROM not above TO, both within 0.5..20 MHz, at most
+// kMaxTableRows rows. `problem` is empty when `range` holds the range.
+struct RangeCheck {
+    CrystalRange range;
+    std::string problem;
+};
+
+RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz);
+
+// What every row of a table shares: the project, its formula and the two
+// correction ratios, read from the field texts by the press's own steps.
+struct TableSetup {
+    ProjectKind project = ProjectKind::AllLed;
+    TimingFormula formula;
+    double ratioVhf = 1.0;
+    double ratioUhf = 1.0;
+};
+
+// The setup, or why the field texts refuse the table: an information text (the
+// press's predivider messages, or a VHF correction ratio that every press would
+// meet with the plausibility message), or the message of the error a press would
+// end with (conversion, overflow).
+struct TableStart {
+    std::optional<TableSetup> setup;
+    std::string refusal;
+    std::optional<std::string> error;
+};
+
+// The crystal and IF texts are not read: every row has its own crystal.
+TableStart startTable(ProjectKind project, const std::map<InputField, std::string>& fields,
+                      char32_t decimalSeparator);
+
+// One pass of one crystal: its target and constants, or the error that the
+// press would have ended with.
+struct TablePass {
+    Pass pass = Pass::Led;
+    TargetCount target = 0;
+    SearchResult result;
+    std::optional<std::string> error; // the error's message
+};
+
+struct TableRow {
+    std::int64_t crystalHz = 0;
+    std::array<TablePass, kMostPasses> passes;
+    int passCount = 0;
+};
+
+// The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").
+std::string crystalText(std::int64_t hz);
+
+// The passes a press searches for the crystal (crystalPasses), with the
+// crystal parsed from its text as the window parses its field. A pass that
+// raises ends the row.
+TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
+
+} // namespace kelvara
