@@ -3,7 +3,7 @@
 
 #include "calc/DecimalSeparator.h"
 #include "calc/Projects.h"
-#include "calc/StandardOutput.h"
+#include "output/StandardOutput.h"
 #include "cli/CliOptions.h"
 #include "cli/CrystalTable.h"
 #include "cli/PressOutput.h"

@@ -17,4 +17,8 @@ struct CliRun {
 // runs under the emulator of its build.
 CliRun runCli(const std::vector<std::string>& args);
 
+// The command that starts kelvara-cli with the arguments (the emulator first,
+// in a cross build).
+std::vector<std::string> cliCommand(const std::vector<std::string>& args);
+
 } // namespace kelvara::test

@@ -119,6 +119,13 @@ inline std::string cliRatioRefused(const std::string& ratioText)
            " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
 }
 
+// What a program says on stderr when its output did not reach its
+// destination, with the system's reason.
+inline std::string outputError(const std::string& program, const std::string& reason)
+{
+    return program + ": cannot write the output: " + reason;
+}
+
 // The texts, each followed by CR LF.
 inline std::string crlfLines(const std::vector<std::string>& texts)
 {

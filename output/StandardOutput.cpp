@@ -1,4 +1,4 @@
-#include "calc/StandardOutput.h"
+#include "output/StandardOutput.h"
 
 #include <cerrno>
 #include <csignal>
