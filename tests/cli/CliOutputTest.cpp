@@ -81,7 +81,7 @@ TEST_P(OutputErrorTest, SaysSoOnStderrAndExitsTwo)
 {
     const OutputRow& row = GetParam();
     test::ScratchDir dir;
-    const test::ProgramRun run = test::runProgram({command(row.program, row.args), row.output});
+    const test::ProgramRun run = test::runProgram(command(row.program, row.args), row.output);
     const std::string program = row.program == Program::Cli ? "kelvara-cli" : "kelvara";
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);

@@ -15,7 +15,7 @@ std::vector<std::string> cliCommand(const std::vector<std::string>& args)
 
 CliRun runCli(const std::vector<std::string>& args)
 {
-    const ProgramRun run = runProgram({cliCommand(args)});
+    const ProgramRun run = runProgram(cliCommand(args));
     return {run.status, run.out, run.err};
 }
 

@@ -70,7 +70,7 @@ std::set<std::string> complete(const CompletionRow& row)
     std::vector<std::string> command{
         "env", std::string("KELVARA_CLI=") + KELVARA_CLI_PATH, "bash", "-c", call, row.words.front(), script};
     command.insert(command.end(), row.words.begin() + 1, row.words.end());
-    const test::ProgramRun run = test::runProgram({command});
+    const test::ProgramRun run = test::runProgram(command);
     EXPECT_EQ(run.status, 0) << run.err;
     std::set<std::string> offered;
     std::istringstream lines(run.out);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Words, CompletionTest, testing::ValuesIn(kRows), test::
 // The window's script offers the options its --help lists.
 TEST(WindowCompletionTest, OptionsAreThoseOfTheHelp)
 {
-    const test::ProgramRun help = test::runProgram({{KELVARA_WINDOW_PATH, "--help"}});
+    const test::ProgramRun help = test::runProgram({KELVARA_WINDOW_PATH, "--help"});
     ASSERT_EQ(help.status, 0);
     std::set<std::string> options;
     std::istringstream lines(help.out);

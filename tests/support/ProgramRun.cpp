@@ -137,12 +137,13 @@ void decode(int waitStatus, int& status, int& signal)
 
 } // namespace
 
-ProgramRun runProgram(const ProgramCall& call)
+ProgramRun runProgram(const std::vector<std::string>& command, Output output,
+                      const std::vector<std::string>& unset)
 {
     CaptureFile out;
     CaptureFile err;
     SpawnSetup setup;
-    switch (call.output) {
+    switch (output) {
     case Output::Captured:
         posix_spawn_file_actions_adddup2(&setup.actions, out.fd(), STDOUT_FILENO);
         break;
@@ -154,15 +155,15 @@ ProgramRun runProgram(const ProgramCall& call)
         break;
     }
     posix_spawn_file_actions_adddup2(&setup.actions, err.fd(), STDERR_FILENO);
-    const pid_t pid = setup.start(call.command, call.unset);
+    const pid_t pid = setup.start(command, unset);
     int waitStatus = 0;
     while (::waitpid(pid, &waitStatus, 0) != pid)
         if (errno != EINTR)
-            throw std::runtime_error("lost " + call.command.front());
+            throw std::runtime_error("lost " + command.front());
 
     ProgramRun run;
     decode(waitStatus, run.status, run.signal);
-    if (call.output == Output::Captured)
+    if (output == Output::Captured)
         run.out = out.contents();
     run.err = err.contents();
     return run;

@@ -16,12 +16,6 @@ enum class Output {
     Closed,   // no descriptor 1 at all (`>&-`)
 };
 
-struct ProgramCall {
-    std::vector<std::string> command; // the program (an emulator first, if any) and its arguments
-    Output output = Output::Captured;
-    std::vector<std::string> unset; // environment variables the program does not get
-};
-
 // How a program ended and what it printed.
 struct ProgramRun {
     int status = -1; // the exit status; -1 when a signal ended it
@@ -30,9 +24,12 @@ struct ProgramRun {
     std::string err;
 };
 
-// Starts the program in the working directory and the environment of this
-// process (less `unset`), with SIGPIPE at its default, and waits for it.
-ProgramRun runProgram(const ProgramCall& call);
+// Starts the program (`command`: an emulator first, if any, then the program
+// and its arguments) in the working directory and the environment of this
+// process less the variables `unset`, with SIGPIPE at its default, and waits
+// for it.
+ProgramRun runProgram(const std::vector<std::string>& command, Output output = Output::Captured,
+                      const std::vector<std::string>& unset = {});
 
 // A program whose standard output is a pipe that the test reads, as `| head`
 // would. It starts with SIGPIPE at its default, or ignored as some parents
