@@ -2,8 +2,9 @@
 # Both first install, from Debian's packages, whatever the machine lacks.
 #
 # The builds are the presets of CMakePresets.json: `default`, or `ci` (warnings
-# as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/ and
-# `fuzz` in build-fuzz/.
+# as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/,
+# `fuzz` in build-fuzz/ and `web` (the browser edition, Debian's emscripten)
+# in build-web/.
 
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build run test bench package test-sanitize fuzz-build fuzz format clean
+.PHONY: all setup build web run test bench package test-sanitize fuzz-build fuzz format clean
 
 all: build
 
@@ -31,20 +32,29 @@ build: setup
 	$(call configure,$(PRESET),build)
 	cmake --build --preset $(PRESET) -j$(JOBS)
 
+# build-web/kelvara.html: the browser edition, one self-contained page.
+web: setup
+	$(call configure,web,build-web)
+	cmake --build --preset web -j$(JOBS)
+
 # Builds the window alone before starting it.
 run: setup
 	$(call configure,$(PRESET),build)
 	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara
 	@bash scripts/run.sh build/kelvara
 
-test: build
+# The browser edition's tests (ctest label web) run the page that `web` builds.
+test: build web
 	ctest --preset $(PRESET) -j$(JOBS)
 
-bench: build
+# The benchmarks of the core and the companion, then the page's, measured in
+# headless chromium.
+bench: build web
 	build/bench/kelvara_bench
+	/usr/bin/python3 bench/web_bench.py build-web/kelvara.html
 
-# build/kelvara_<version>_<arch>.deb
-package: build
+# build/kelvara_<version>_<arch>.deb, with the browser edition's page.
+package: build web
 	cmake --build --preset $(PRESET) --target package
 
 test-sanitize: setup
@@ -65,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-web

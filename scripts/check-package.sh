@@ -41,12 +41,27 @@ holds_files() {
   for path in usr/bin/kelvara usr/bin/kelvara-cli \
     usr/share/man/man1/kelvara.1.gz usr/share/man/man1/kelvara-cli.1.gz \
     usr/share/icons/hicolor/scalable/apps/kelvara.svg \
-    usr/share/doc/kelvara/copyright usr/share/doc/kelvara/changelog.gz; do
+    usr/share/doc/kelvara/copyright usr/share/doc/kelvara/changelog.gz \
+    usr/share/kelvara/web/kelvara.html; do
     [ -f "$root/$path" ] || { echo "missing: /$path"; ok=1; }
   done
   return $ok
 }
-check "package holds both programs, the manual pages and the icon" holds_files
+check "package holds both programs, the manual pages, the icon and the browser edition" holds_files
+
+self_contained_page() {
+  local page=$root/usr/share/kelvara/web/kelvara.html
+  head -c 15 "$page" | grep -qx '<!DOCTYPE html>' || { echo "not an HTML page: $page"; return 1; }
+  # Everything inline: no script, style sheet or picture from an address, and a
+  # policy that forbids the page to load or send anything.
+  if grep -Eiq '<(script|img|iframe)[^>]* src=|<link ' "$page"; then
+    echo "the page loads a part from elsewhere"
+    return 1
+  fi
+  grep -q "content=\"default-src 'none'" "$page" || { echo "the page lacks its content security policy"; return 1; }
+  grep -q 'id="kelvara-wasm"' "$page" || { echo "the page lacks the core's WebAssembly"; return 1; }
+}
+check "the browser edition is one self-contained page" self_contained_page
 
 stripped() {
   local ok=0 program

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   scdoc librsvg2-bin
   dpkg-dev file lintian appstream desktop-file-utils
+  emscripten chromium chromium-driver python3-selenium
 )
 
 # One dpkg-query for all of them; a package dpkg has never heard of is not listed.
