@@ -748,7 +748,7 @@
     const ticks = 5;
     for (let i = 0; i <= ticks; ++i) {
       const mhz = table.from + (span * i) / ticks;
-      g.fillText(`${Number(mhz.toFixed(3))}`, x(mhz), height - margin.bottom + 14);
+      g.fillText(`${Number(mhz.toFixed(3))}`, x(mhz), height - margin.bottom + 4);
     }
     g.fillText('Xtal [MHz]', margin.left + innerW / 2, height - 14);
     drawRows(0, table.done);
