@@ -3,8 +3,9 @@
 #
 # The builds are the presets of CMakePresets.json: `default`, or `ci` (warnings
 # as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/,
-# `fuzz` in build-fuzz/ and `web` (the browser edition, Debian's emscripten)
-# in build-web/.
+# `fuzz` in build-fuzz/, `arm64` (cross-built, run under qemu-user) in
+# build-arm64/ and `web` (the browser edition, Debian's emscripten) in
+# build-web/.
 
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
@@ -12,8 +13,11 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
+# How many presses `make compare-arm64` runs on each CPU, and their seed.
+PRESSES ?= 100000
+SEED ?= 1
 
-.PHONY: all setup build web run test bench package test-sanitize fuzz-build fuzz format clean
+.PHONY: all setup build web run test bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz format clean
 
 all: build
 
@@ -62,6 +66,21 @@ test-sanitize: setup
 	cmake --build --preset sanitize -j$(JOBS)
 	ctest --preset sanitize -j$(JOBS)
 
+# The core, its tests and kelvara-cli for arm64, the tests run under qemu-user.
+test-arm64: setup
+	$(call configure,arm64,build-arm64)
+	cmake --build --preset arm64 -j$(JOBS)
+	ctest --preset arm64 -j$(JOBS)
+
+# The same seeded presses on x86-64 and, under qemu-user, on arm64: every
+# message, field and include-file byte must agree.
+compare-arm64: setup
+	$(call configure,$(PRESET),build)
+	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara_press_driver
+	$(call configure,arm64,build-arm64)
+	cmake --build --preset arm64 -j$(JOBS) --target kelvara_press_driver
+	bash scripts/compare-presses.sh --presses $(PRESSES) --seed $(SEED) build build-arm64
+
 # The libFuzzer targets of fuzz/, built with clang, address and undefined-behaviour
 # sanitizers included.
 fuzz-build: setup
@@ -75,4 +94,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-web
+	rm -rf build build-sanitize build-fuzz build-arm64 build-web

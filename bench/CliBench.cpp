@@ -37,7 +37,7 @@ cli::CliOptions tableOptions(std::string_view project)
 void BM_CliTable(benchmark::State& state, std::string_view project)
 {
     const cli::CliOptions options = tableOptions(project);
-    const cli::TableSetup setup = *cli::prepareTable(options, U'.').setup;
+    const TableSetup setup = *cli::prepareTable(options, U'.').setup;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string table = cli::tableText(setup, *options.xtalRange);

@@ -2,38 +2,22 @@
 
 #include "calc/Errors.h"
 
-#include <cmath>
-
 namespace kelvara {
 
-std::int64_t roundToInt64(long double value)
+std::int64_t roundToInt64(Extended value)
 {
-    const long double rounded = std::nearbyintl(value); // the environment rounds half to even
-    constexpr long double kTwoTo63 = 9223372036854775808.0L;
-    if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63))
+    const auto rounded = roundToNearestInt64(value);
+    if (!rounded)
         raiseInvalidFloatOp();
-    return static_cast<std::int64_t>(rounded);
+    return *rounded;
 }
 
-double storeAsDouble(long double value)
+double storeAsDouble(Extended value)
 {
-    const double stored = static_cast<double>(value);
-    if (std::isinf(stored) && !std::isinf(value))
+    const NarrowedDouble stored = narrowToDouble(value);
+    if (stored.overflow)
         raiseFloatOverflow();
-    return stored;
-}
-
-long double powerOfTen(int n)
-{
-    // Up to 10^27 every power is exact in a 64-bit significand, so repeated
-    // multiplication loses nothing; past that the library's correctly scaled power.
-    if (n <= 27) {
-        long double p = 1.0L;
-        for (int i = 0; i < n; ++i)
-            p *= 10.0L;
-        return p;
-    }
-    return std::pow(10.0L, static_cast<long double>(n));
+    return stored.value;
 }
 
 } // namespace kelvara

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "numbers/Extended.h"
+
 #include <cstdint>
 
 namespace kelvara {
 
-// Extended-precision helpers. `long double` is the x87 80-bit type with a 64-bit
-// significand; every operation on it rounds to nearest, ties to even.
+// The program's errors on top of the extended-precision numbers.
 
 // Rounds to the nearest integer, an exact half to the even neighbour, into a
 // signed 64-bit value; raises "Invalid floating point operation" outside that range.
-std::int64_t roundToInt64(long double value);
+std::int64_t roundToInt64(Extended value);
 
 // Rounds to a double; raises "Floating point overflow" when the result does not fit.
-double storeAsDouble(long double value);
-
-// Ten to the power n (n >= 0) in extended precision; exact up to 10^27.
-long double powerOfTen(int n);
+double storeAsDouble(Extended value);
 
 } // namespace kelvara

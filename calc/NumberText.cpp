@@ -1,8 +1,10 @@
 #include "calc/NumberText.h"
 
 #include "calc/Errors.h"
-#include "calc/ExtMath.h"
 #include "calc/TextRoutines.h"
+#include "numbers/PowersOfTen.h"
+
+#include <cstdint>
 
 namespace kelvara {
 
@@ -37,21 +39,23 @@ std::string cleanNumberText(std::string_view text)
     return kept;
 }
 
-long double scanDecimal(std::string_view cleaned)
+Extended scanDecimal(std::string_view cleaned)
 {
-    long double value = 0.0L;
+    if (cleaned.size() > kMaxFieldCharacters + 1)
+        raiseRangeCheck();
+    Extended value;
     std::size_t pos = 0;
     while (pos < cleaned.size() && cleaned[pos] == ' ')
         ++pos;
     for (; pos < cleaned.size() && isDigit(cleaned[pos]); ++pos)
-        value = value * 10.0L + static_cast<long double>(cleaned[pos] - '0');
+        value = timesTenPlus(value, static_cast<unsigned>(cleaned[pos] - '0'));
     if (pos == cleaned.size() || cleaned[pos] != '.')
-        return value; // the end of the text, or (never in a cleaned text) another character
-    int decimals = 0;
+        return value;          // the end of the text, or (never in a cleaned text) another character
+    std::uint8_t decimals = 0; // at most 255: the text is not longer than 256
     for (++pos; pos < cleaned.size(); ++pos) {
         if (!isDigit(cleaned[pos]))
             return value; // a second point: the digits so far as a whole number
-        value = value * 10.0L + static_cast<long double>(cleaned[pos] - '0');
+        value = timesTenPlus(value, static_cast<unsigned>(cleaned[pos] - '0'));
         ++decimals;
     }
     return value / powerOfTen(decimals);
@@ -59,6 +63,7 @@ long double scanDecimal(std::string_view cleaned)
 
 double parseNumber(std::string_view text)
 {
+    // At most 256 digits: far below the largest double, so nothing overflows.
     return static_cast<double>(scanDecimal(cleanNumberText(text)));
 }
 

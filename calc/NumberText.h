@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/Extended.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,8 @@ double parseNumber(std::string_view text);
 
 // The decimal scan of a cleaned text, before the final rounding to double.
 // On a second point the scan stops and yields the digits read so far as a whole
-// number.
-long double scanDecimal(std::string_view cleaned);
+// number. A cleaned text has at most 256 characters (255 and the "0" before a
+// leading point); a longer one raises "Range check error".
+Extended scanDecimal(std::string_view cleaned);
 
 } // namespace kelvara

@@ -73,8 +73,7 @@ TimingFormula formulaFor(ProjectKind project, std::int32_t predivider)
 
 TargetCount computeTargetCount(std::int32_t factor, double xtalMhz, double ratio)
 {
-    const long double product = static_cast<long double>(factor) * static_cast<long double>(xtalMhz) *
-                                static_cast<long double>(ratio);
+    const Extended product = Extended(factor) * Extended(xtalMhz) * Extended(ratio);
     const std::int64_t rounded = roundToInt64(product);
     if (rounded < 0 || rounded > std::numeric_limits<std::uint32_t>::max())
         raiseRangeCheck();

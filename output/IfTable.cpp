@@ -3,6 +3,7 @@
 #include "calc/Errors.h"
 #include "calc/ExtMath.h"
 #include "calc/TextRoutines.h"
+#include "numbers/PowersOfTen.h"
 #include "output/IncludeFileWriter.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr std::string_view kRetlwPrefix = "           retlw      0";
 double tableIf(std::optional<ProjectKind> project, double ifMhz)
 {
     if (project && isAtv(*project))
-        return storeAsDouble(static_cast<long double>(ifMhz) / 100.0L);
+        return storeAsDouble(Extended(ifMhz) / 100);
     return ifMhz;
 }
 
@@ -33,17 +34,18 @@ std::uint64_t powerOfTenInt(int n)
 // The value in millionths, rounded as the IF line rounds it: the decimal
 // expansion is taken to 17 decimals below 16, to 18 or 19 significant digits
 // above, and the sixth decimal goes up when the first dropped digit is 5 or more.
-std::uint64_t millionths(long double value)
+std::uint64_t millionths(Extended value)
 {
-    if (value <= 0.0L)
+    if (value <= 0)
         return 0;
-    const int binaryExponent = std::ilogb(value);
+    const int binaryExponent = value.binaryExponent();
     const int decimalExponent =
         binaryExponent > 0 ? static_cast<int>(std::floor(binaryExponent * 0.30102999566398119521)) : 0;
     const int decimals = 17 - decimalExponent;
     if (decimals < 7) // far beyond any IF: no digit past the sixth decimal is kept
-        return static_cast<std::uint64_t>(roundToInt64(value * 1000000.0L));
-    const auto expansion = static_cast<std::uint64_t>(roundToInt64(value * powerOfTen(decimals)));
+        return static_cast<std::uint64_t>(roundToInt64(value * 1000000));
+    const auto expansion =
+        static_cast<std::uint64_t>(roundToInt64(value * powerOfTen(static_cast<std::uint8_t>(decimals))));
     const std::uint64_t unit = powerOfTenInt(decimals - 6);
     const std::uint64_t kept = expansion / unit;
     const std::uint64_t firstDropped = expansion % unit / (unit / 10);
@@ -54,13 +56,13 @@ std::uint64_t millionths(long double value)
 
 std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz)
 {
-    const std::int64_t value = roundToInt64(static_cast<long double>(tableIf(project, ifMhz)) * 100000.0L);
+    const std::int64_t value = roundToInt64(Extended(tableIf(project, ifMhz)) * 100000);
     if (value < 0 || value > std::numeric_limits<std::uint32_t>::max())
         raiseRangeCheck();
     return static_cast<std::uint32_t>(value);
 }
 
-std::string fixedPointText(long double value)
+std::string fixedPointText(Extended value)
 {
     const std::uint64_t total = millionths(value);
     std::string fraction = decimal(total % 1000000);
@@ -87,8 +89,7 @@ std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, doub
         return c == ' ' ? '0' : c;
     };
 
-    const long double shown = project && isAtv(*project) ? static_cast<long double>(table) * 100.0L
-                                                         : static_cast<long double>(table);
+    const Extended shown = project && isAtv(*project) ? Extended(table) * 100 : Extended(table);
     std::array<std::string, 4> lines;
     lines[0] = "; IF: " + fixedPointText(shown);
     for (int line = 1; line <= 3; ++line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/Projects.h"
+#include "numbers/Extended.h"
 #include "output/IncludeFolder.h"
 
 #include <array>
@@ -17,7 +18,7 @@ std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz);
 
 // A non-negative value as fixed-point text with six decimals, padded on the
 // left with blanks to 9 characters; the point is always ".".
-std::string fixedPointText(long double value);
+std::string fixedPointText(Extended value);
 
 // The four lines of "iftable.inc", without their line ends. Raises what
 // ifTableValue raises.

@@ -55,7 +55,7 @@ double correctionRatio(double expected, double observed)
 {
     if (observed == 0.0)
         return 1.0;
-    return storeAsDouble(static_cast<long double>(expected) / static_cast<long double>(observed));
+    return storeAsDouble(Extended(expected) / Extended(observed));
 }
 
 void CalculateCommand::press(CalcWindow& window, const PressEnvironment& environment)

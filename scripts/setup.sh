@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the tests, the benchmarks,
-# the fuzzers and the package checks need and the machine does not have yet;
+# the fuzzers, the package checks and the arm64 cross build (its compiler and
+# runtime libraries, qemu-user to run it) need and the machine does not have yet;
 # then makes sure the comma-locale used by the tests exists. Safe to run again:
 # it installs nothing that is already there, and then asks dpkg only once.
 set -euo pipefail
@@ -15,6 +16,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   scdoc librsvg2-bin
   dpkg-dev file lintian appstream desktop-file-utils
+  g++-aarch64-linux-gnu qemu-user
   emscripten chromium chromium-driver python3-selenium
 )
 

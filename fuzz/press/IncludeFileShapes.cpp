@@ -53,8 +53,9 @@ std::optional<int> hexDigit(char c)
 }
 
 // The fixed-point text of line 1: integer digits (no leading zero but a lone
-// "0"), a point and six decimals, padded on the left with blanks to 9.
-std::optional<long double> readFixedPoint(std::string_view text)
+// "0"), a point and six decimals, padded on the left with blanks to 9. Gives
+// the value in millionths; no IF has more than 19 digits.
+std::optional<std::uint64_t> readFixedPoint(std::string_view text)
 {
     std::size_t blanks = 0;
     while (blanks < text.size() && text[blanks] == ' ')
@@ -67,15 +68,17 @@ std::optional<long double> readFixedPoint(std::string_view text)
         return std::nullopt;
     if (number.front() == '0' && point != 1)
         return std::nullopt;
-    long double value = 0;
+    if (number.size() > 20)
+        return std::nullopt;
+    std::uint64_t value = 0;
     for (std::size_t i = 0; i < number.size(); ++i) {
         if (i == point)
             continue;
         if (!isDigit(number[i]))
             return std::nullopt;
-        value = value * 10 + (number[i] - '0');
+        value = value * 10 + static_cast<std::uint64_t>(number[i] - '0');
     }
-    return value / 1000000.0L;
+    return value;
 }
 
 } // namespace

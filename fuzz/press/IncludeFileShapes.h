@@ -24,8 +24,8 @@ std::optional<int> readNopFile(std::string_view bytes);
 // characters and six decimals, then three "retlw" lines of two upper-case hex
 // digits each, most significant first.
 struct IfTableFile {
-    long double shownMhz = 0;     // the IF of line 1
-    std::uint32_t tableBytes = 0; // the 24 bits of the retlw lines
+    std::uint64_t shownMillionths = 0; // the IF of line 1, in millionths
+    std::uint32_t tableBytes = 0;      // the 24 bits of the retlw lines
 };
 std::optional<IfTableFile> readIfTableFile(std::string_view bytes);
 

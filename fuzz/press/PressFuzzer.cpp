@@ -18,6 +18,7 @@
 #include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "fuzz/press/IncludeFileShapes.h"
+#include "fuzz/press/PressInput.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/support/ExpectedText.h"
@@ -28,7 +29,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fuzzer/FuzzedDataProvider.h>
 #include <map>
 #include <set>
 #include <string>
@@ -39,9 +39,6 @@ namespace {
 using namespace kelvara;
 using test::RecordingWindow;
 using Kind = RecordingWindow::Kind;
-
-// Long enough to cross the 255-character limit of the number fields.
-constexpr std::size_t kMaxFieldBytes = 300;
 
 void require(bool condition, const char* what)
 {
@@ -238,10 +235,10 @@ void checkIfTable(const std::string& bytes, ProjectKind project, double ifMhz)
 {
     const auto table = fuzz::readIfTableFile(bytes);
     require(table.has_value(), "iftable.inc holds four well-formed lines");
-    require(std::fabs(static_cast<double>(table->shownMhz - static_cast<long double>(ifMhz))) <=
-                5e-7 + std::fabs(ifMhz) * 1e-15,
+    require(std::fabs(static_cast<double>(table->shownMillionths) - ifMhz * 1e6) <=
+                0.5 + std::fabs(ifMhz) * 1e-9,
             "line 1 shows the IF to six decimals");
-    const long double steps = static_cast<long double>(ifMhz) * (isAtv(project) ? 1000.0L : 100000.0L);
+    const double steps = ifMhz * (isAtv(project) ? 1e3 : 1e5);
     const auto wanted = static_cast<std::uint32_t>(std::llround(steps) & 0xFFFFFF);
     const std::uint32_t difference = (table->tableBytes - wanted) & 0xFFFFFFU;
     require(difference <= 1 || difference == 0xFFFFFFU, "the retlw lines hold the IF in steps of 10 Hz");
@@ -347,14 +344,13 @@ void printOutcome(const RecordingWindow& window, const std::optional<std::string
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzedDataProvider input(data, size);
+    const fuzz::PressInput input = fuzz::readPressInput(data, size);
     // No copy of the files at each box: the checks read them after the press.
     RecordingWindow window(false);
-    window.selectProject(input.ConsumeIntegralInRange<int>(-1, 11));
-    const char32_t separator = input.ConsumeBool() ? U',' : U'.';
-    for (const auto which : {InputField::Xtal, InputField::Divide, InputField::IF, InputField::Expected,
-                             InputField::Observed, InputField::ExpectedU, InputField::ObservedU})
-        window.setField(which, input.ConsumeRandomLengthString(kMaxFieldBytes));
+    window.selectProject(input.project);
+    const char32_t separator = input.separator;
+    for (const auto& [which, text] : input.fields)
+        window.setField(which, text);
 
     clearScratch();
     PressEnvironment environment{separator, {}};

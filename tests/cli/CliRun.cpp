@@ -53,18 +53,21 @@ CliRun runCli(const std::vector<std::string>& args)
     posix_spawn_file_actions_adddup2(&actions, out.fd(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), STDERR_FILENO);
 
-    std::string program = KELVARA_CLI_PATH;
-    std::vector<std::string> texts = args;
-    std::vector<char*> argv{program.data()};
+    // The emulator's words first (a cross build), then the program and its arguments.
+    std::vector<std::string> texts{KELVARA_CLI_LAUNCHER};
+    const std::string program = KELVARA_CLI_PATH;
+    texts.push_back(program);
+    texts.insert(texts.end(), args.begin(), args.end());
+    std::vector<char*> argv;
     for (auto& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
     int waitStatus = 0;
     if (::waitpid(pid, &waitStatus, 0) != pid)
         throw std::runtime_error("lost " + program);

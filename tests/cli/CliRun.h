@@ -13,7 +13,8 @@ struct CliRun {
 };
 
 // Runs the built kelvara-cli with the arguments, in the working directory and
-// the environment of this process, and waits for it.
+// the environment of this process, and waits for it. A cross-built kelvara-cli
+// runs under the emulator of its build.
 CliRun runCli(const std::vector<std::string>& args);
 
 } // namespace kelvara::test

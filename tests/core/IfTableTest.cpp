@@ -64,9 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "0029CC"}),
     test::RowName());
 
+// The value is the extended number nearest to the decimal: with at most 19
+// digits the scan's one division of two exact numbers rounds it once.
 struct FixedCase {
     const char* name;
-    long double value;
+    const char* value;
     const char* text;
 };
 
@@ -74,18 +76,18 @@ class FixedPoint : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedPoint, SixDecimalsWidthNine)
 {
-    EXPECT_EQ(fixedPointText(GetParam().value), GetParam().text);
+    EXPECT_EQ(fixedPointText(scanDecimal(GetParam().value)), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FixedPoint,
-    testing::Values(FixedCase{"Zero", 0.0L, " 0.000000"}, FixedCase{"Half", 0.5L, " 0.500000"},
-                    FixedCase{"Ten", 10.0L, "10.000000"}, FixedCase{"Hundreds", 123.456L, "123.456000"},
-                    FixedCase{"BelowSixteenSeventeenDecimals", 15.0000004999999999L, "15.000000"},
-                    FixedCase{"RoundUpAtSeventhDecimal", 1.0000005L, " 1.000001"},
-                    FixedCase{"NinesCarry", 9.9999999L, "10.000000"},
-                    FixedCase{"LargestIf", 4294967.295L, "4294967.295000"},
-                    FixedCase{"MillionsRoundUp", 4294967.2949999L, "4294967.295000"}),
+    testing::Values(FixedCase{"Zero", "0", " 0.000000"}, FixedCase{"Half", "0.5", " 0.500000"},
+                    FixedCase{"Ten", "10", "10.000000"}, FixedCase{"Hundreds", "123.456", "123.456000"},
+                    FixedCase{"BelowSixteenSeventeenDecimals", "15.0000004999999999", "15.000000"},
+                    FixedCase{"RoundUpAtSeventhDecimal", "1.0000005", " 1.000001"},
+                    FixedCase{"NinesCarry", "9.9999999", "10.000000"},
+                    FixedCase{"LargestIf", "4294967.295", "4294967.295000"},
+                    FixedCase{"MillionsRoundUp", "4294967.2949999", "4294967.295000"}),
     test::RowName());
 
 struct IfErrorCase {

@@ -63,10 +63,8 @@ inline const std::vector<PressCase> kInputCases = {
     PressCase{"DivideBlanks", {{InputField::Divide, "  "}}, 0, kDivideInvalid, "", kNoFiles},
     PressCase{"DivideComma", {{InputField::Divide, "2,5"}}, 0, kDivideInvalid, "", kNoFiles},
     PressCase{"DivideSign", {{InputField::Divide, "-5"}}, 0, kDivideInvalid, "", kNoFiles},
-    PressCase{
-        "DivideTrailingBlank", {{InputField::Divide, "12 "}}, 0, "", conversionError("12 "), kNoFiles},
-    PressCase{
-        "DividePointDecimal", {{InputField::Divide, "2.5"}}, 0, "", conversionError("2.5"), kNoFiles},
+    PressCase{"DivideTrailingBlank", {{InputField::Divide, "12 "}}, 0, "", conversionError("12 "), kNoFiles},
+    PressCase{"DividePointDecimal", {{InputField::Divide, "2.5"}}, 0, "", conversionError("2.5"), kNoFiles},
     PressCase{"DivideTooLarge",
               {{InputField::Divide, "2147483648"}},
               0,
@@ -100,22 +98,28 @@ inline const std::vector<PressCase> kInputCases = {
               "",
               kRangeCheck,
               kIfTableOnly},
-    PressCase{"ExpectedZeroIsImplausible",
-              {{InputField::Expected, "0"}},
-              0,
-              implausible("10"),
-              "",
-              kIfTableOnly},
-    PressCase{"ImplausibleRepeatsXtalAsTyped",
-              {{InputField::Xtal, " 1,5 MHz\xC3\xA9"},
-               {InputField::Expected, "5"},
-               {InputField::Observed, "1"}},
-              9,
-              implausible(" 1,5 MHz\xC3\xA9"),
-              "",
-              kIfTableOnly},
+    PressCase{
+        "ExpectedZeroIsImplausible", {{InputField::Expected, "0"}}, 0, implausible("10"), "", kIfTableOnly},
+    PressCase{
+        "ImplausibleRepeatsXtalAsTyped",
+        {{InputField::Xtal, " 1,5 MHz\xC3\xA9"}, {InputField::Expected, "5"}, {InputField::Observed, "1"}},
+        9,
+        implausible(" 1,5 MHz\xC3\xA9"),
+        "",
+        kIfTableOnly},
     PressCase{
         "RatioJustAboveTwo", {{InputField::Expected, "2000001"}}, 0, implausible("10"), "", kIfTableOnly},
+    // Expected over observed is 0.49999999999999994 in extended precision,
+    // stored as a double: just below one half. (The "e" of the expected
+    // reading goes, its "0" stays.)
+    PressCase{"RatioJustBelowHalf",
+              {{InputField::Xtal, "6.5625"},
+               {InputField::Expected, "111763383.5970499888236616402950000e0"},
+               {InputField::Observed, "223526767.1941"}},
+              10,
+              implausible("6.5625"),
+              "",
+              kIfTableOnly},
     PressCase{"ImplausibleKeepsBlanksAroundXtal",
               {{InputField::Xtal, " 10 "}, {InputField::Observed, "3000000"}},
               0,
@@ -130,12 +134,8 @@ inline const std::vector<PressCase> kInputCases = {
               kIfTableOnly},
     PressCase{
         "XtalTenThousandDigits", {{InputField::Xtal, kTenThousandDigits}}, 0, "", kRangeCheck, kNoFiles},
-    PressCase{"IfTenThousandLetters",
-              {{InputField::IF, std::string(10000, 'x')}},
-              0,
-              "",
-              kRangeCheck,
-              kNoFiles},
+    PressCase{
+        "IfTenThousandLetters", {{InputField::IF, std::string(10000, 'x')}}, 0, "", kRangeCheck, kNoFiles},
     PressCase{"ReadingTenThousandBlanks",
               {{InputField::ObservedU, std::string(10000, ' ')}},
               0,
@@ -160,8 +160,7 @@ inline const std::vector<PressCase> kInputCases = {
               kXtalRange,
               "",
               kNoFiles},
-    PressCase{
-        "DivideArabicIndicDigit", {{InputField::Divide, "\xD9\xA3"}}, 0, kDivideInvalid, "", kNoFiles},
+    PressCase{"DivideArabicIndicDigit", {{InputField::Divide, "\xD9\xA3"}}, 0, kDivideInvalid, "", kNoFiles},
     PressCase{
         "DivideFullwidthDigit", {{InputField::Divide, "\xEF\xBC\x91"}}, 0, kDivideInvalid, "", kNoFiles},
     PressCase{"DivideRightToLeftMark",
@@ -171,8 +170,7 @@ inline const std::vector<PressCase> kInputCases = {
               kDivideInvalid,
               "",
               kNoFiles},
-    PressCase{
-        "DivideLeadingTab", {{InputField::Divide, "\t12"}}, 0, "", conversionError("\t12"), kNoFiles},
+    PressCase{"DivideLeadingTab", {{InputField::Divide, "\t12"}}, 0, "", conversionError("\t12"), kNoFiles},
     PressCase{"DivideTenThousandDigits",
               {{InputField::Divide, kTenThousandDigits}},
               0,
@@ -186,7 +184,8 @@ inline const std::vector<PressCase> kInputCases = {
               conversionError("2,5"),
               kNoFiles,
               U','},
-    PressCase{"DividePointInCommaLocale", {{InputField::Divide, "2.5"}}, 0, kDivideInvalid, "", kNoFiles, U','}};
+    PressCase{
+        "DividePointInCommaLocale", {{InputField::Divide, "2.5"}}, 0, kDivideInvalid, "", kNoFiles, U','}};
 
 // The window of a row: the initial contents with the row's fields changed and
 // its project selected.
@@ -207,25 +206,25 @@ struct PassCase {
     std::string message = kLedDone; // the run's message
 };
 
-inline const std::vector<PassCase> kGoesOnCases = {PassCase{"Defaults", {}},
-                    PassCase{"XtalLowerBound", {{InputField::Xtal, "0.5"}}, kLedNone},
-                    PassCase{"XtalUpperBound", {{InputField::Xtal, "20"}}, kLedNone},
-                    PassCase{"DivideLeadingBlanks", {{InputField::Divide, "  12"}}},
-                    PassCase{"RatioHalf", {{InputField::Expected, "500000"}}},
-                    PassCase{"RatioTwo", {{InputField::Expected, "2000000"}}, kLedNone},
-                    PassCase{"ObservedEmptyMeansRatioOne", {{InputField::Observed, ""}}},
-                    PassCase{"ObservedZeroMeansRatioOne", {{InputField::Observed, "0"}}},
-                    PassCase{"UhfReadingsAreNotJudged",
-                             {{InputField::ExpectedU, "0"}, {InputField::ObservedU, "1e99"}}},
-                    PassCase{"IfEmpty", {{InputField::IF, ""}}},
-                    PassCase{"XtalWithUnit", {{InputField::Xtal, " 10 MHz"}}},
-                    PassCase{"XtalWithCyrillicUnit", {{InputField::Xtal, "10 \xD0\x9C\xD0\x93\xD1\x86"}}},
-                    PassCase{"XtalBetweenEmoji",
-                             {{InputField::Xtal, "\xF0\x9F\x98\x80"
-                                                 "10\xF0\x9F\x98\x80"}}},
-                    PassCase{"XtalBetweenControlCharacters",
-                             {{InputField::Xtal, "\x01"
-                                                 "10\x1F"}}}};
+inline const std::vector<PassCase> kGoesOnCases = {
+    PassCase{"Defaults", {}},
+    PassCase{"XtalLowerBound", {{InputField::Xtal, "0.5"}}, kLedNone},
+    PassCase{"XtalUpperBound", {{InputField::Xtal, "20"}}, kLedNone},
+    PassCase{"DivideLeadingBlanks", {{InputField::Divide, "  12"}}},
+    PassCase{"RatioHalf", {{InputField::Expected, "500000"}}},
+    PassCase{"RatioTwo", {{InputField::Expected, "2000000"}}, kLedNone},
+    PassCase{"ObservedEmptyMeansRatioOne", {{InputField::Observed, ""}}},
+    PassCase{"ObservedZeroMeansRatioOne", {{InputField::Observed, "0"}}},
+    PassCase{"UhfReadingsAreNotJudged", {{InputField::ExpectedU, "0"}, {InputField::ObservedU, "1e99"}}},
+    PassCase{"IfEmpty", {{InputField::IF, ""}}},
+    PassCase{"XtalWithUnit", {{InputField::Xtal, " 10 MHz"}}},
+    PassCase{"XtalWithCyrillicUnit", {{InputField::Xtal, "10 \xD0\x9C\xD0\x93\xD1\x86"}}},
+    PassCase{"XtalBetweenEmoji",
+             {{InputField::Xtal, "\xF0\x9F\x98\x80"
+                                 "10\xF0\x9F\x98\x80"}}},
+    PassCase{"XtalBetweenControlCharacters",
+             {{InputField::Xtal, "\x01"
+                                 "10\x1F"}}}};
 
 inline RecordingWindow windowFor(const PassCase& c)
 {

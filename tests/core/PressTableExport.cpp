@@ -59,9 +59,15 @@ Json row(const char* table, const char* name, const test::RecordingWindow& windo
     Json fields = Json::object();
     for (const auto& [field, fieldName] : kInputFieldNames)
         fields[std::string(fieldName)] = window.fieldText(field);
-    return {{"table", table},      {"name", name},       {"project", window.selectedProject()},
-            {"separator", utf8(separator)}, {"fields", fields}, {"messages", Json::array()},
-            {"error", nullptr},    {"results", nullptr}, {"files", nullptr},
+    return {{"table", table},
+            {"name", name},
+            {"project", window.selectedProject()},
+            {"separator", utf8(separator)},
+            {"fields", fields},
+            {"messages", Json::array()},
+            {"error", nullptr},
+            {"results", nullptr},
+            {"files", nullptr},
             {"file_names", nullptr}};
 }
 
