@@ -201,7 +201,7 @@ class PageTest(unittest.TestCase):
         self.page = Page(self.browser)
 
 
-class PressTableTest(PageTest):
+class PressRows(PageTest):
     """Every row of the core's press tables, pressed on the page: the boxes
     one at a time in their order with their texts, the result fields, and the
     files in the picked folder byte for byte."""
@@ -238,6 +238,10 @@ class PressTableTest(PageTest):
         self.assertLessEqual(len(skipped), 1)
         return checked
 
+
+class PressTableTest(PressRows):
+    """The rows of a user whose language writes a decimal point."""
+
     def test_every_row_with_the_point(self):
         checked = self.check_rows('.')
         tables = press_table()
@@ -245,13 +249,10 @@ class PressTableTest(PageTest):
             self.assertTrue(any(row['table'] == table and row['name'] in checked for row in tables), table)
 
 
-class CommaPressTableTest(PressTableTest):
+class CommaPressTableTest(PressRows):
     """The rows of a user whose language writes a decimal comma."""
 
     lang = 'de-DE'
-
-    def test_every_row_with_the_point(self):
-        pass  # the point's rows run in PressTableTest
 
     def test_every_row_with_the_comma(self):
         self.assertTrue(self.check_rows(','))
