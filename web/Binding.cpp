@@ -14,7 +14,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <array>
 #include <exception>
 #include <map>
 #include <string>
