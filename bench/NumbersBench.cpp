@@ -6,21 +6,16 @@
 #include "calc/NumberText.h"
 #include "numbers/Extended.h"
 #include "numbers/PowersOfTen.h"
+#include "tests/support/X87Reference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
-
-#if defined(__x86_64__) && LDBL_MANT_DIG == 64
-#define KELVARA_BENCH_X87 1
-#endif
 
 namespace {
 
@@ -117,25 +112,15 @@ BENCHMARK(BM_ExtendedCompare);
 BENCHMARK(BM_ExtendedPowerOfTen);
 BENCHMARK(BM_ExtendedScan255);
 
-#ifdef KELVARA_BENCH_X87
-long double x87(Extended x)
-{
-    long double h = 0;
-    const std::uint64_t significand = x.significand();
-    const std::uint16_t signAndExponent = x.signAndExponent();
-    std::memcpy(&h, &significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&h) + 8, &signAndExponent, 2);
-    return h;
-}
-
+#ifdef KELVARA_HAVE_X87
 template <class Operation> void runX87(benchmark::State& state, Operation operation)
 {
     const Operands& o = operands();
     std::vector<long double> a;
     std::vector<long double> b;
     for (std::size_t i = 0; i < kPairs; ++i) {
-        a.push_back(x87(o.a[i]));
-        b.push_back(x87(o.b[i]));
+        a.push_back(test::toX87(o.a[i]));
+        b.push_back(test::toX87(o.b[i]));
     }
     for (auto _ : state)
         for (std::size_t i = 0; i < kPairs; ++i)

@@ -34,6 +34,19 @@ std::uint32_t mul(std::uint32_t x, std::uint32_t y)
 
 } // namespace
 
+std::string_view passName(Pass pass)
+{
+    switch (pass) {
+    case Pass::Led:
+        return "led";
+    case Pass::Uhf:
+        return "uhf";
+    case Pass::Lcd:
+        return "lcd";
+    }
+    return "?";
+}
+
 std::optional<ProjectKind> projectAt(int position)
 {
     if (position < 0 || position >= kProjectCount)

@@ -28,6 +28,10 @@ enum class ProjectKind : int {
 // of the VHF/UHF projects, the one pass of an LCD project.
 enum class Pass { Led, Uhf, Lcd };
 
+// The pass's name in the companion's output and the browser edition: "led",
+// "uhf" or "lcd".
+std::string_view passName(Pass pass);
+
 // The constants of one project. The LED formula's own coefficients (3, 6, 3, 12
 // and 3) and the whole LCD formula are fixed; the uhf* fields are set for the
 // VHF/UHF projects only and are zero elsewhere.

@@ -27,19 +27,6 @@ std::string resultText(const PressReport& report, ResultField field)
 
 } // namespace
 
-std::string_view passName(Pass pass)
-{
-    switch (pass) {
-    case Pass::Led:
-        return "led";
-    case Pass::Uhf:
-        return "uhf";
-    case Pass::Lcd:
-        return "lcd";
-    }
-    return "?";
-}
-
 void appendConstants(std::string& out, Pass pass, const SearchResult& result)
 {
     if (!result.found) {

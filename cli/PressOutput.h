@@ -12,9 +12,6 @@ namespace kelvara::cli {
 
 using Json = nlohmann::ordered_json;
 
-// "led", "uhf" or "lcd".
-std::string_view passName(Pass pass);
-
 // Appends "T1=42 T2=210 T3=148 Z=1" (T4 too for an LCD pass), or "no solution".
 void appendConstants(std::string& out, Pass pass, const SearchResult& result);
 

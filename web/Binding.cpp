@@ -43,19 +43,6 @@ constexpr std::array<NamedField, 7> kFieldNames = {{
 
 constexpr std::array<const char*, 5> kResultNames = {"T1", "T2", "T3", "T4", "Z"};
 
-const char* passName(Pass pass)
-{
-    switch (pass) {
-    case Pass::Led:
-        return "led";
-    case Pass::Uhf:
-        return "uhf";
-    case Pass::Lcd:
-        return "lcd";
-    }
-    return "";
-}
-
 // The field texts of `input.fields`, each a string (a missing one is empty).
 std::map<InputField, std::string> fieldTexts(const val& input)
 {

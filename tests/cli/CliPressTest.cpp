@@ -180,7 +180,7 @@ std::vector<std::string> cliArguments(const PressRow& row)
     return args;
 }
 
-std::string passName(Pass pass)
+std::string expectedPassName(Pass pass)
 {
     return pass == Pass::Led ? "led" : pass == Pass::Uhf ? "uhf" : "lcd";
 }
@@ -190,7 +190,7 @@ std::string expectedText(const RecordingWindow& window)
 {
     std::string text;
     for (const auto& outcome : window.passes()) {
-        text += "pass=" + passName(outcome.pass) + " target=" + std::to_string(outcome.target);
+        text += "pass=" + expectedPassName(outcome.pass) + " target=" + std::to_string(outcome.target);
         const LoopConstants& c = outcome.result.constants;
         if (!outcome.result.found)
             text += " no solution";
@@ -254,7 +254,7 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
     ASSERT_EQ(json["passes"].size(), passes.size());
     for (std::size_t i = 0; i < passes.size(); ++i) {
         const auto& pass = json["passes"][i];
-        EXPECT_EQ(pass["pass"], passName(passes[i].pass));
+        EXPECT_EQ(pass["pass"], expectedPassName(passes[i].pass));
         EXPECT_EQ(pass["target"], passes[i].target);
         EXPECT_EQ(pass["found"], passes[i].result.found);
         if (!passes[i].result.found) {

@@ -124,19 +124,6 @@ std::string hashOf(std::string_view bytes)
     return text;
 }
 
-const char* passName(Pass pass)
-{
-    switch (pass) {
-    case Pass::Led:
-        return "led";
-    case Pass::Uhf:
-        return "uhf";
-    case Pass::Lcd:
-        return "lcd";
-    }
-    return "?";
-}
-
 std::string passText(const PassOutcome& outcome)
 {
     std::string text = std::string(passName(outcome.pass)) + ":" + std::to_string(outcome.target) + ":";
