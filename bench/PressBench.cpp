@@ -1,14 +1,20 @@
 // One whole press of Calculate in process, in a dry run (searched and reported,
-// no file created, so the disk does not time it): the field parsing, the
-// ratios, the IF table, the target counts and the searches of the press.
+// its files kept in memory, so the disk does not time it): the field parsing,
+// the ratios, the IF table, the target counts and the searches of the press.
+// `BM_PressOnDisk` is the same press writing its files into a folder of the
+// system's temporary directory, each replacing the one of the press before:
+// what the disk adds.
 // `Defaults` is the window's initial field contents; `LongTexts` fills every
 // number field with a text of 255 characters, the longest a field may hold, so
 // that the decimal scans and their powers of ten weigh as much as they can.
 
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -70,12 +76,31 @@ void BM_Press(benchmark::State& state, ProjectKind project, bool longTexts)
 {
     const std::string predivider(projectOf(project).predividerText);
     BenchWindow window(project, longTexts ? longFields(predivider) : defaultFields(predivider));
+    MemoryIncludeWriter memory;
     PressEnvironment environment;
-    environment.output.write = false;
+    environment.output.writer = &memory;
     CalculateCommand command;
     for (auto _ : state)
         command.press(window, environment);
     benchmark::DoNotOptimize(window.shown());
+}
+
+void BM_PressOnDisk(benchmark::State& state, ProjectKind project)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "kelvara-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("cannot make a folder in the temporary directory");
+        return;
+    }
+    const std::string predivider(projectOf(project).predividerText);
+    BenchWindow window(project, defaultFields(predivider));
+    PressEnvironment environment;
+    environment.output.path = folder;
+    CalculateCommand command;
+    for (auto _ : state)
+        command.press(window, environment);
+    benchmark::DoNotOptimize(window.shown());
+    std::filesystem::remove_all(folder);
 }
 
 const bool registered = [] {
@@ -86,6 +111,10 @@ const bool registered = [] {
                                              .c_str(),
                                          BM_Press, project, longTexts)
                 ->Unit(benchmark::kMicrosecond);
+    for (const ProjectKind project : {ProjectKind::AllLed, ProjectKind::VhfUhf64})
+        benchmark::RegisterBenchmark(("BM_PressOnDisk/" + std::string(projectOf(project).name)).c_str(),
+                                     BM_PressOnDisk, project)
+            ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

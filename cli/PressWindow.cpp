@@ -1,6 +1,7 @@
 #include "cli/PressWindow.h"
 
 #include "calc/Errors.h"
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 
 #include <algorithm>
@@ -43,10 +44,14 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
     report.dryRun = options.dryRun;
     PressWindow window(options, report);
     CalculateCommand command;
+    // A dry run keeps its files in memory and leaves the folder alone.
+    MemoryIncludeWriter memory;
+    PressEnvironment environment{decimalSeparator, {}};
+    environment.output.path = options.dir;
+    if (options.dryRun)
+        environment.output.writer = &memory;
     try {
-        command.press(window,
-                      PressEnvironment{decimalSeparator,
-                                       IncludeFolder{options.dir, &posixFileSystem(), !options.dryRun}});
+        command.press(window, environment);
     } catch (const KelvaraError& error) {
         report.error = error.message();
     }

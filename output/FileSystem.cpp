@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelvara {
 
@@ -17,7 +19,32 @@ int FileSystem::openat(int dirFd, const char* path, int flags, mode_t mode) cons
 
 ssize_t FileSystem::write(int fd, const void* data, std::size_t size) const
 {
-    return ::write(fd, data, size);
+    // A FIFO whose reader has left raises SIGPIPE on write, which would end the
+    // program without a word. With the signal blocked the write fails with
+    // EPIPE instead; the signal it left pending is taken back before the old
+    // mask returns (unless one was pending already).
+    sigset_t pipe;
+    sigset_t previous;
+    sigset_t pending;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+    const bool pendingBefore = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    const ssize_t written = ::write(fd, data, size);
+    const int error = errno;
+    if (written < 0 && error == EPIPE && !pendingBefore && sigpending(&pending) == 0 &&
+        sigismember(&pending, SIGPIPE) == 1) {
+        int taken = 0;
+        sigwait(&pipe, &taken);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return written;
+}
+
+int FileSystem::ftruncate(int fd, off_t length) const
+{
+    return ::ftruncate(fd, length);
 }
 
 int FileSystem::fsync(int fd) const
@@ -40,9 +67,19 @@ int FileSystem::fstatat(int dirFd, const char* path, struct stat* status, int fl
     return ::fstatat(dirFd, path, status, flags);
 }
 
-int FileSystem::faccessat(int dirFd, const char* path, int mode, int flags) const
+int FileSystem::readlinkat(int dirFd, const char* path, std::string& target) const
 {
-    return ::faccessat(dirFd, path, mode, flags);
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = ::readlinkat(dirFd, path, buffer.data(), buffer.size());
+        if (length < 0)
+            return -1;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<std::size_t>(length));
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2); // perhaps cut: try a larger buffer
+    }
 }
 
 int FileSystem::fchmod(int fd, mode_t mode) const
@@ -58,11 +95,6 @@ int FileSystem::fchown(int fd, uid_t owner, gid_t group) const
 int FileSystem::flock(int fd, int operation) const
 {
     return ::flock(fd, operation);
-}
-
-int FileSystem::linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const
-{
-    return ::linkat(fromDirFd, from, toDirFd, to, flags);
 }
 
 int FileSystem::renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const
@@ -84,29 +116,14 @@ int FileSystem::realpath(const char* path, std::string& resolved) const
     return 0;
 }
 
-int FileSystem::readdir(int dirFd, std::vector<std::string>& names) const
+int FileSystem::keepAttributes(int /*from*/, int /*to*/) const
 {
-    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
-        return -1;
-    DIR* dir = ::fdopendir(copy);
-    if (dir == nullptr) {
-        const int error = errno;
-        ::close(copy);
-        errno = error;
-        return -1;
-    }
-    ::rewinddir(dir); // the duplicate shares its position with dirFd
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const int error = errno;
-    ::closedir(dir);
-    errno = error;
-    return error == 0 ? 0 : -1;
+    return 0;
+}
+
+bool FileSystem::onlyAddsNames(int /*dirFd*/) const
+{
+    return false;
 }
 
 const FileSystem& posixFileSystem()

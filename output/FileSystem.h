@@ -4,39 +4,46 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <vector>
 
 namespace kelvara {
 
-// The system calls the include-file writer makes. Every call behaves as its
-// POSIX (Linux) namesake, errno included; the program writes through
-// posixFileSystem(), and a test derives from this class to make one call fail
-// or stop.
+// The system calls the POSIX include-file writer makes. Every call behaves as
+// its POSIX namesake, errno included, with two exceptions: write() never
+// raises SIGPIPE (a FIFO whose reader left gives EPIPE), and readlinkat()
+// returns the link's text whole. The last two calls are the system's own
+// (none here); a test derives from this class to make a call fail or stop.
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
 
     virtual int openat(int dirFd, const char* path, int flags, mode_t mode) const;
     virtual ssize_t write(int fd, const void* data, std::size_t size) const;
+    virtual int ftruncate(int fd, off_t length) const;
     virtual int fsync(int fd) const;
     virtual int close(int fd) const;
     virtual int fstat(int fd, struct stat* status) const;
     virtual int fstatat(int dirFd, const char* path, struct stat* status, int flags) const;
-    virtual int faccessat(int dirFd, const char* path, int mode, int flags) const;
+    // The text of the link `path` into `target`; 0, or -1 with errno.
+    virtual int readlinkat(int dirFd, const char* path, std::string& target) const;
     virtual int fchmod(int fd, mode_t mode) const;
     virtual int fchown(int fd, uid_t owner, gid_t group) const;
     virtual int flock(int fd, int operation) const;
-    virtual int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const;
     virtual int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const;
     virtual int unlinkat(int dirFd, const char* path, int flags) const;
     // realpath(3) into `resolved`; 0, or -1 with errno.
     virtual int realpath(const char* path, std::string& resolved) const;
-    // The names in the open folder `dirFd` (without "." and ".."), read through
-    // a duplicate so that dirFd stays open and usable; 0, or -1 with errno.
-    virtual int readdir(int dirFd, std::vector<std::string>& names) const;
+
+    // What the system keeps on a file beyond its owner, group and mode (access
+    // control lists, extended attributes, flags), copied from the open file
+    // `from` to the open file `to`: 0, or -1 with errno when some of it cannot
+    // be kept. Plain POSIX shows no such thing: 0.
+    virtual int keepAttributes(int from, int to) const;
+    // Whether names may be added to the open folder `dirFd` but not renamed or
+    // removed (an append-only folder). Plain POSIX cannot tell: false.
+    virtual bool onlyAddsNames(int dirFd) const;
 };
 
-// The real calls.
+// The plain POSIX calls.
 const FileSystem& posixFileSystem();
 
 } // namespace kelvara

@@ -4,7 +4,6 @@
 #include "calc/ExtMath.h"
 #include "calc/TextRoutines.h"
 #include "numbers/PowersOfTen.h"
-#include "output/IncludeFileWriter.h"
 
 #include <cmath>
 #include <limits>
@@ -100,13 +99,12 @@ std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, doub
     return lines;
 }
 
-void writeIfTable(std::optional<ProjectKind> project, double ifMhz, const IncludeFolder& folder)
+void writeIfTable(std::optional<ProjectKind> project, double ifMhz, PressFolder& folder)
 {
-    const auto lines = ifTableLines(project, ifMhz);
-    IncludeFileWriter file(folder, kIfTableFile);
-    for (const auto& line : lines)
-        file.writeLine(line);
-    file.close();
+    std::string text;
+    for (const auto& line : ifTableLines(project, ifMhz))
+        appendLine(text, line);
+    folder.write(kIfTableFile, text);
 }
 
 } // namespace kelvara

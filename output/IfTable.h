@@ -2,7 +2,8 @@
 
 #include "calc/Projects.h"
 #include "numbers/Extended.h"
-#include "output/IncludeFolder.h"
+#include "output/IncludeNames.h"
+#include "output/PressFolder.h"
 
 #include <array>
 #include <cstdint>
@@ -24,10 +25,8 @@ std::string fixedPointText(Extended value);
 // ifTableValue raises.
 std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz);
 
-// Writes "iftable.inc" for the press into `folder`; nothing is touched when the
-// IF does not fit.
-void writeIfTable(std::optional<ProjectKind> project, double ifMhz, const IncludeFolder& folder);
-
-inline constexpr const char* kIfTableFile = "iftable.inc";
+// Writes "iftable.inc" for the press into `folder`; nothing is touched (and the
+// folder not taken) when the IF does not fit.
+void writeIfTable(std::optional<ProjectKind> project, double ifMhz, PressFolder& folder);
 
 } // namespace kelvara

@@ -1,31 +1,22 @@
 #pragma once
 
-#include "output/FileSystem.h"
+#include "output/IncludeWriter.h"
 
+#include <chrono>
 #include <string>
-#include <string_view>
 
 namespace kelvara {
 
 // Where the include files of a press go, and how: the folder (empty for the
-// working directory), the file system they are written through, and whether
-// they are written at all (a dry run searches and reports, but creates nothing).
+// working directory), the writer (none: the system's own), and how long a press
+// waits for the folder while another press holds it before it ends with the
+// busy error.
 struct IncludeFolder {
-    std::string path;
-    const FileSystem* files = &posixFileSystem();
-    bool write = true;
+    static constexpr std::chrono::milliseconds kDefaultWait{5000};
 
-    // The path of the file `name` in this folder.
-    std::string pathOf(std::string_view name) const
-    {
-        if (path.empty())
-            return std::string(name);
-        std::string full = path;
-        if (full.back() != '/')
-            full += '/';
-        full += name;
-        return full;
-    }
+    std::string path;
+    IncludeWriter* writer = nullptr;
+    std::chrono::milliseconds wait = kDefaultWait;
 };
 
 } // namespace kelvara

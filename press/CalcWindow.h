@@ -3,8 +3,10 @@
 #include "calc/LoopConstants.h"
 #include "calc/Projects.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace kelvara {
 
@@ -42,12 +44,15 @@ class CalcWindow {
     virtual void restoreCursor() = 0;
     // Lets the window process its pending events once.
     virtual void processPendingEvents() = 0;
+    // Lets `time` pass while the press waits for its include folder, which
+    // another press holds. A window goes on handling its events meanwhile.
+    virtual void waitForFolder(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
 
     // Told after a pass has searched, before anything of it is shown or written.
     // The window shows only the fields and boxes; a report may list the passes.
     virtual void passSearched(const PassOutcome& /*outcome*/) {}
     // Told when an include file of the press has been written whole (by its bare
-    // name), or would have been in a dry run.
+    // name), to a folder or to the memory of a dry run.
     virtual void fileWritten(std::string_view /*name*/) {}
 };
 

@@ -102,16 +102,20 @@ void CalculateCommand::run(CalcWindow& window, const PressEnvironment& environme
     const ProjectKind project = *inputs_.project;
     formula_ = formulaFor(project, inputs_.predivider);
 
-    writeIfTable(project, inputs_.ifMhz, environment.output);
+    // The folder is taken at the first file and held to the end of the press.
+    PressFolder folder(environment.output,
+                       [&window](std::chrono::milliseconds time) { window.waitForFolder(time); });
+    writeIfTable(project, inputs_.ifMhz, folder);
     window.fileWritten(kIfTableFile);
 
-    if (inputs_.ratioVhf < 0.5 || inputs_.ratioVhf > 2.0)
-        return window.showInformation(implausibleRatioMessage(xtalText));
-
-    if (isLcdFamily(project))
-        runLcdSolution(project, formula_, inputs_, window, environment.output);
-    else
-        runLedSolution(project, formula_, inputs_, window, environment.output);
+    if (inputs_.ratioVhf < 0.5 || inputs_.ratioVhf > 2.0) {
+        window.showInformation(implausibleRatioMessage(xtalText));
+    } else if (isLcdFamily(project)) {
+        runLcdSolution(project, formula_, inputs_, window, folder);
+    } else {
+        runLedSolution(project, formula_, inputs_, window, folder);
+    }
+    folder.finish();
 }
 
 } // namespace kelvara

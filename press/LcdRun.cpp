@@ -1,5 +1,6 @@
 #include "press/LcdRun.h"
 
+#include "output/IncludeNames.h"
 #include "press/RunSteps.h"
 #include "search/LcdSearch.h"
 
@@ -11,7 +12,7 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
 } // namespace
 
 void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, const IncludeFolder& folder)
+                    CalcWindow& window, PressFolder& folder)
 {
     const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
     const SearchResult result = searchLcdConstants(target);
@@ -20,8 +21,8 @@ void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const
         window.showInformation(kNotFound);
         return;
     }
-    writeConstantsFile(folder, "t1234lcd.inc", "", result.constants, true, window);
-    writeNopFile(folder, "z4lcd.inc", result.constants.z, window);
+    writeConstantsFile(folder, kLcdConstantsFile, "", result.constants, true, window);
+    writeNopFile(folder, kLcdNopFile, result.constants.z, window);
 }
 
 } // namespace kelvara

@@ -1,5 +1,6 @@
 #include "press/LedRun.h"
 
+#include "output/IncludeNames.h"
 #include "press/RunSteps.h"
 #include "search/LedSearch.h"
 
@@ -21,7 +22,7 @@ const std::string kUhfNotFound = "Calculation for UHF was completed, but solutio
 } // namespace
 
 void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, const IncludeFolder& folder)
+                    CalcWindow& window, PressFolder& folder)
 {
     const bool vhfUhf = isVhfUhf(project);
 
@@ -30,8 +31,8 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
         searchLedConstants(formula.outerCount, formula.innerCount, formula.innerBase, target);
     window.passSearched({Pass::Led, target, first});
     if (first.found) {
-        writeConstantsFile(folder, "t1234led.inc", vhfUhf ? "X" : "", first.constants, false, window);
-        writeNopFile(folder, "z4led.inc", first.constants.z, window);
+        writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", first.constants, false, window);
+        writeNopFile(folder, kLedNopFile, first.constants.z, window);
         window.showInformation(vhfUhf ? kHfFound : kFound);
     } else {
         window.showInformation(kNotFound);
@@ -45,7 +46,7 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
         searchLedConstants(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase, uhfTarget);
     window.passSearched({Pass::Uhf, uhfTarget, uhf});
     if (uhf.found) {
-        writeConstantsFile(folder, "t123uled.inc", "A", uhf.constants, false, window);
+        writeConstantsFile(folder, kUhfConstantsFile, "A", uhf.constants, false, window);
         window.showInformation(kUhfFound);
     } else {
         window.showInformation(kUhfNotFound);

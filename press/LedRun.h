@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/Projects.h"
-#include "output/IncludeFolder.h"
+#include "output/PressFolder.h"
 #include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
 
@@ -10,6 +10,6 @@ namespace kelvara {
 // The LED run: the first pass and, for the VHF/UHF projects, the UHF pass; each
 // found pass shows its constants, writes its include files and its message.
 void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, const IncludeFolder& folder);
+                    CalcWindow& window, PressFolder& folder);
 
 } // namespace kelvara

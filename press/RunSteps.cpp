@@ -1,7 +1,6 @@
 #include "press/RunSteps.h"
 
 #include "calc/TextRoutines.h"
-#include "output/IncludeFileWriter.h"
 
 namespace kelvara {
 
@@ -13,28 +12,29 @@ std::string equLine(std::string_view name, std::uint8_t value)
     return line;
 }
 
-void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z, CalcWindow& window)
+void writeNopFile(PressFolder& folder, const char* name, std::uint8_t z, CalcWindow& window)
 {
-    IncludeFileWriter file(folder, name);
+    std::string text;
     for (int i = 0; i < z; ++i)
-        file.writeLine("          nop");
-    file.close();
+        appendLine(text, "          nop");
+    folder.write(name, text);
     window.fileWritten(name);
 }
 
-void writeConstantsFile(const IncludeFolder& folder, const char* name, std::string_view prefix,
+void writeConstantsFile(PressFolder& folder, const char* name, std::string_view prefix,
                         const LoopConstants& constants, bool withT4, CalcWindow& window)
 {
-    IncludeFileWriter file(folder, name);
+    const auto file = folder.begin(name);
     showConstants(window, constants, withT4);
     window.processPendingEvents();
     const std::string t(std::string(prefix) + "T");
-    file.writeLine(equLine(t + "1", constants.t1));
-    file.writeLine(equLine(t + "2", constants.t2));
-    file.writeLine(equLine(t + "3", constants.t3));
+    std::string text;
+    appendLine(text, equLine(t + "1", constants.t1));
+    appendLine(text, equLine(t + "2", constants.t2));
+    appendLine(text, equLine(t + "3", constants.t3));
     if (withT4)
-        file.writeLine(equLine(t + "4", constants.t4));
-    file.close();
+        appendLine(text, equLine(t + "4", constants.t4));
+    file->commit(text);
     window.fileWritten(name);
 }
 

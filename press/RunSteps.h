@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/LoopConstants.h"
-#include "output/IncludeFolder.h"
+#include "output/PressFolder.h"
 #include "press/CalcWindow.h"
 
 #include <cstdint>
@@ -18,16 +18,16 @@ std::string equLine(std::string_view name, std::uint8_t value);
 
 // Writes the Z file into `folder`: Z lines of ten blanks and "nop"; empty when
 // Z is 0. Tells the window once it is written.
-void writeNopFile(const IncludeFolder& folder, const char* name, std::uint8_t z, CalcWindow& window);
+void writeNopFile(PressFolder& folder, const char* name, std::uint8_t z, CalcWindow& window);
 
 // Shows the constants in the result fields (T4 only when `withT4`).
 void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4);
 
-// Writes a constants file into `folder`: creates it, shows the constants, lets
-// the fields repaint, then writes the value lines T1, T2, T3 (and T4 when
+// Writes a constants file into `folder`: begins it, shows the constants, lets
+// the fields repaint, then commits the value lines T1, T2, T3 (and T4 when
 // `withT4`), each name after `prefix` ("", "X" or "A"). A file that cannot be
-// created leaves the fields as they were. Tells the window once it is written.
-void writeConstantsFile(const IncludeFolder& folder, const char* name, std::string_view prefix,
+// begun leaves the fields as they were. Tells the window once it is written.
+void writeConstantsFile(PressFolder& folder, const char* name, std::string_view prefix,
                         const LoopConstants& constants, bool withT4, CalcWindow& window);
 
 } // namespace kelvara

@@ -10,9 +10,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -246,6 +248,15 @@ void Tform1::restoreCursor()
 void Tform1::processPendingEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void Tform1::waitForFolder(std::chrono::milliseconds time)
+{
+    // The window keeps repainting and taking input meanwhile; a press of
+    // Calculate is dropped and Close waits for the press, as during any press.
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // --- Event handlers -------------------------------------------------------

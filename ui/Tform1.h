@@ -55,6 +55,7 @@ class Tform1 : public QWidget, public CalcWindow {
     void setWaitCursor() override;
     void restoreCursor() override;
     void processPendingEvents() override;
+    void waitForFolder(std::chrono::milliseconds time) override;
 
     // The event handlers.
     void btnCalculateClick();

@@ -4,9 +4,11 @@
 
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ExpectedText.h"
+#include "tests/support/FolderHolder.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -14,10 +16,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kelvara {
@@ -332,6 +337,84 @@ TEST(CliDirTest, WritesIntoTheGivenFolder)
     EXPECT_TRUE(test::directoryEntries().empty());
     std::filesystem::current_path("../out");
     EXPECT_EQ(snapshot(), core.files);
+}
+
+// The include files of an AllLed press with the crystal `xtal`, through the
+// core into memory.
+std::map<std::string, std::string> ledFilesFor(const std::string& xtal)
+{
+    RecordingWindow window(false);
+    window.setField(InputField::Xtal, xtal);
+    MemoryIncludeWriter memory;
+    PressEnvironment environment;
+    environment.output.writer = &memory;
+    CalculateCommand command;
+    command.press(window, environment);
+    std::map<std::string, std::string> files;
+    for (const auto& file : memory.files())
+        files[file.name] = file.bytes;
+    return files;
+}
+
+// Separate kelvara-cli processes with crystals of their own, started at once
+// into one folder, take turns: each exits 0 and the folder always ends with
+// one press's whole set.
+TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
+{
+    constexpr int kPresses = 4;
+    constexpr int kRounds = 8;
+    std::vector<std::map<std::string, std::string>> sets;
+    for (int i = 0; i < kPresses; ++i)
+        sets.push_back(ledFilesFor(std::to_string(4 + i)));
+    ScratchDir dir;
+    int mixed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int barrier[2];
+        ASSERT_EQ(::pipe(barrier), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kPresses; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(barrier[1]);
+                char go = 0;
+                const bool released = ::read(barrier[0], &go, 1) == 0;
+                const test::CliRun run = test::runCli({"--project=0", "--xtal=" + std::to_string(4 + i)});
+                ::_exit(released ? run.status : 99);
+            }
+            children.push_back(child);
+        }
+        ::close(barrier[0]);
+        ::close(barrier[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": " << status;
+        }
+        std::map<std::string, std::string> found;
+        for (const auto& name : test::directoryEntries())
+            found[name] = test::readFile(name).value_or("<unreadable>");
+        if (std::count(sets.begin(), sets.end(), found) == 0) {
+            ++mixed;
+            ADD_FAILURE() << "round " << round << ": the folder holds no one press's set";
+        }
+    }
+    EXPECT_EQ(mixed, 0);
+}
+
+// A folder that another press holds for longer than the companion waits: exit
+// status 2, the busy error on stderr as the error box shows it, no file.
+TEST(CliFolderTurnTest, HeldFolderEndsWithTheBusyError)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory("out");
+    const test::FolderHolder holder("out");
+    ASSERT_TRUE(holder.holds());
+    const test::CliRun run = test::runCli({"--project=0", "--dir", "out"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, test::inErrorBox(test::folderBusy(dir.path() + "/out")) + "\n");
+    EXPECT_EQ(run.out.find("file="), std::string::npos) << run.out;
+    EXPECT_TRUE(test::directoryEntries("out").empty());
 }
 
 // A value in the next argument is taken whatever it begins with, as a field

@@ -3,6 +3,7 @@
 
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ExpectedText.h"
@@ -78,9 +79,11 @@ std::vector<std::string> pressedPasses(int project,
     window.setField(InputField::Xtal, crystal);
     CalculateCommand command;
     std::optional<std::string> error;
+    MemoryIncludeWriter dryRun;
+    PressEnvironment environment{readUserDecimalSeparator(), {}};
+    environment.output.writer = &dryRun;
     try {
-        command.press(window, PressEnvironment{readUserDecimalSeparator(),
-                                               IncludeFolder{"", &posixFileSystem(), false}});
+        command.press(window, environment);
     } catch (const KelvaraError& raised) {
         error = raised.message();
     }

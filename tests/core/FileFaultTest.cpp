@@ -12,10 +12,11 @@
 // reports what it saw through a pipe and the test judges it here.
 
 #include "calc/Errors.h"
-#include "output/IncludeFileWriter.h"
+#include "output/PosixIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
+#include "tests/core/WriterKinds.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
@@ -81,22 +82,20 @@ CleanPress cleanPress(int project)
 // --- The failing system call, through the writer's file system --------------
 
 enum class Call {
-    OpenTarget,    // the first look at the file, which finds what it forbids
-    StatTarget,    // fstat of what that found
-    OpenFolder,    // the folder the replacement goes to
-    MayWrite,      // whether that folder may be written
-    ReadFolder,    // looking for what dead writers left
-    OpenTemporary, // O_TMPFILE, or the named temporary file
-    SeeSelf,       // whether /proc/self/fd can name the unnamed temporary file
-    Lock,          // flock of the temporary file
-    Chown,         // keeping the replaced file's owner
-    Chmod,         // keeping its permissions
+    OpenFolder,     // the press's folder, when the press takes it
+    Lock,           // taking turns in it
+    Unlink,         // removing a stray temporary name
+    OpenTarget,     // the first look at the file, which finds what it forbids
+    StatTarget,     // fstat of what that found
+    OpenTemporary,  // the temporary file
+    Chown,          // keeping the replaced file's owner
+    KeepAttributes, // ... its attributes
+    Chmod,          // ... its permissions
     Write,
     SyncFile,
-    Link, // naming the temporary file
-    Rename,
-    SyncFolder,
     CloseFile,
+    Rename,
+    SyncFolder, // after the press's last file
 };
 
 const std::vector<std::string> kNames = test::kIncludeFiles;
@@ -109,91 +108,73 @@ std::string nameOf(const char* path)
 }
 
 // Fails the first call of one kind made while one file of the press is
-// written, with an errno; every other call goes to the real file system.
-// Optionally it has no O_TMPFILE, like file systems without it.
-class FaultyFileSystem : public FileSystem {
+// written, with an errno; every other call goes to the real file system of the
+// writer's kind. The press takes its folder for its first file, "iftable.inc",
+// and syncs it after its last.
+class FaultyFileSystem : public test::KindFileSystem {
   public:
-    FaultyFileSystem(Call call, int errnoValue, std::string file, bool noTmpfile)
-        : call_(call), errno_(errnoValue), file_(std::move(file)), noTmpfile_(noTmpfile)
+    FaultyFileSystem(Call call, int errnoValue, std::string file, const test::WriterKind& kind)
+        : KindFileSystem(kind), call_(call), errno_(errnoValue), file_(std::move(file))
     {
     }
 
     int openat(int dirFd, const char* path, int flags, mode_t mode) const override
     {
-        if (dirFd == AT_FDCWD && (flags & O_DIRECTORY) == 0 &&
-            std::count(kNames.begin(), kNames.end(), nameOf(path)) == 1)
+        const bool folder = (flags & O_DIRECTORY) != 0;
+        const bool temporary = (flags & O_EXCL) != 0 && std::string(path).ends_with(".kelvara.tmp");
+        const bool probe = !folder && (flags & O_CREAT) == 0;
+        if (probe && std::count(kNames.begin(), kNames.end(), nameOf(path)) == 1)
             current_ = nameOf(path); // every file's writing starts with this look
-        const bool temporary = (flags & O_TMPFILE) == O_TMPFILE || (flags & O_EXCL) != 0;
-        if ((flags & O_TMPFILE) == O_TMPFILE && noTmpfile_) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        const bool folder = (flags & O_DIRECTORY) != 0 && !temporary;
-        const bool probe = !folder && !temporary && (flags & O_CREAT) == 0;
         if ((folder && failsNow(Call::OpenFolder)) || (temporary && failsNow(Call::OpenTemporary)) ||
             (probe && failsNow(Call::OpenTarget)))
             return -1;
-        const int fd = FileSystem::openat(dirFd, path, flags, mode);
+        const int fd = KindFileSystem::openat(dirFd, path, flags, mode);
         if (folder)
             folderFd_ = fd;
-        if (temporary || (flags & O_CREAT) != 0)
+        if ((flags & O_CREAT) != 0)
             fileFd_ = fd;
         return fd;
     }
     ssize_t write(int fd, const void* data, std::size_t size) const override
     {
-        return failsNow(Call::Write) ? -1 : FileSystem::write(fd, data, size);
+        return failsNow(Call::Write) ? -1 : KindFileSystem::write(fd, data, size);
     }
     int fsync(int fd) const override
     {
-        return failsNow(fd == folderFd_ ? Call::SyncFolder : Call::SyncFile) ? -1 : FileSystem::fsync(fd);
+        return failsNow(fd == folderFd_ ? Call::SyncFolder : Call::SyncFile) ? -1 : KindFileSystem::fsync(fd);
     }
     int close(int fd) const override
     {
-        const int result = FileSystem::close(fd);
+        const int result = KindFileSystem::close(fd);
         return fd == fileFd_ && failsNow(Call::CloseFile) ? -1 : result;
     }
     int fstat(int fd, struct stat* status) const override
     {
-        return failsNow(Call::StatTarget) ? -1 : FileSystem::fstat(fd, status);
-    }
-    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
-    {
-        if (std::string(path).starts_with("/proc/self/fd/") && failsNow(Call::SeeSelf))
-            return -1;
-        return FileSystem::fstatat(dirFd, path, status, flags);
-    }
-    int faccessat(int dirFd, const char* path, int mode, int flags) const override
-    {
-        return failsNow(Call::MayWrite) ? -1 : FileSystem::faccessat(dirFd, path, mode, flags);
-    }
-    int readdir(int dirFd, std::vector<std::string>& names) const override
-    {
-        return failsNow(Call::ReadFolder) ? -1 : FileSystem::readdir(dirFd, names);
+        return failsNow(Call::StatTarget) ? -1 : KindFileSystem::fstat(fd, status);
     }
     int flock(int fd, int operation) const override
     {
-        return failsNow(Call::Lock) ? -1 : FileSystem::flock(fd, operation);
+        return failsNow(Call::Lock) ? -1 : KindFileSystem::flock(fd, operation);
+    }
+    int unlinkat(int dirFd, const char* path, int flags) const override
+    {
+        return failsNow(Call::Unlink) ? -1 : KindFileSystem::unlinkat(dirFd, path, flags);
     }
     int fchown(int fd, uid_t owner, gid_t group) const override
     {
-        return failsNow(Call::Chown) ? -1 : FileSystem::fchown(fd, owner, group);
+        return failsNow(Call::Chown) ? -1 : KindFileSystem::fchown(fd, owner, group);
+    }
+    int keepAttributes(int from, int to) const override
+    {
+        return failsNow(Call::KeepAttributes) ? -1 : KindFileSystem::keepAttributes(from, to);
     }
     int fchmod(int fd, mode_t mode) const override
     {
-        return failsNow(Call::Chmod) ? -1 : FileSystem::fchmod(fd, mode);
-    }
-    int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const override
-    {
-        if (fired_ && call_ == Call::SeeSelf && std::string(from).starts_with("/proc/")) {
-            errno = ENOENT; // no /proc: what could not be seen cannot be linked either
-            return -1;
-        }
-        return failsNow(Call::Link) ? -1 : FileSystem::linkat(fromDirFd, from, toDirFd, to, flags);
+        return failsNow(Call::Chmod) ? -1 : KindFileSystem::fchmod(fd, mode);
     }
     int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
     {
-        return failsNow(Call::Rename) ? -1 : FileSystem::renameat(fromDirFd, from, toDirFd, to);
+        return failsNow(Call::Rename) ? -1 : KindFileSystem::renameat(fromDirFd, from, toDirFd, to);
     }
 
     bool fired() const { return fired_; }
@@ -211,8 +192,7 @@ class FaultyFileSystem : public FileSystem {
     Call call_;
     int errno_;
     std::string file_;
-    bool noTmpfile_;
-    mutable std::string current_;
+    mutable std::string current_ = "iftable.inc";
     mutable int folderFd_ = -1;
     mutable int fileFd_ = -1;
     mutable bool fired_ = false;
@@ -302,7 +282,7 @@ struct FaultCase {
     std::vector<std::string> messages;
     std::string results;
     bool fileReplaced = false; // the failing file has its new text all the same
-    bool noTmpfile = false;    // the file system has no O_TMPFILE
+    bool portable = false;     // the portable writer (else the Linux one)
     bool givenAway = false;    // the earlier files belong to another user (needs root)
 };
 
@@ -336,9 +316,11 @@ Presses pressWithFailingCall(const FaultCase& c)
     RecordingWindow window;
     setUpWindow(window, c.project);
     CalculateCommand command;
-    const FaultyFileSystem faulty(c.call, c.errnoValue, c.file, c.noTmpfile);
+    const FaultyFileSystem faulty(c.call, c.errnoValue, c.file,
+                                  c.portable ? test::kPortableWriter : test::kLinuxWriter);
+    PosixIncludeWriter writer(faulty);
     PressEnvironment environment;
-    environment.output.files = &faulty;
+    environment.output.writer = &writer;
     p.faulty = press(command, window, environment);
     if (!faulty.fired())
         p.failure = "the call never came";
@@ -477,9 +459,9 @@ FaultCase afterRename(FaultCase c)
     return c;
 }
 
-FaultCase withoutTmpfile(FaultCase c)
+FaultCase portable(FaultCase c)
 {
-    c.noTmpfile = true;
+    c.portable = true;
     return c;
 }
 
@@ -506,12 +488,14 @@ FaultCase readOnlyFolder(const char* name, int project, std::string missing, std
         {},   std::move(results)};
 }
 
-// Every include file here is shorter than the writer's buffer: one write each,
-// at its close, after the result fields of its pass are set. A failure while
-// the writer is created (up to Chmod) leaves the fields of the file's pass unset.
+// A failure while the file is begun (up to Chmod) leaves the fields of the
+// file's pass unset; one while it is committed comes after they are set; the
+// folder is synced after the press's last box.
 INSTANTIATE_TEST_SUITE_P(
     FailingCall, FileFault,
     testing::Values(
+        failing("FolderCannotBeOpened", kAllLed, Call::OpenFolder, EACCES, "iftable.inc", kFileAccessDenied,
+                {}, kNoResults),
         failing("IfTableMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "iftable.inc", kFileAccessDenied,
                 {}, kNoResults),
         failing("IfTableBusy", kAllLed, Call::OpenTarget, ETXTBSY, "iftable.inc", kFileAccessDenied, {},
@@ -520,20 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
                 kFileAccessDenied, {}, kNoResults),
         failing("StatOfLcdConstants", kAllLcd, Call::StatTarget, EIO, "t1234lcd.inc", ioError(EIO), {},
                 kNoResults),
-        failing("FolderOfIfTableNotWritable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc",
-                kFileAccessDenied, {}, kNoResults),
         failing("ReadOnlyFileSystemAtIfTable", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc",
                 kFileAccessDenied, {}, kNoResults),
         failing("TooManyFilesAtIfTable", kAllLed, Call::OpenTemporary, EMFILE, "iftable.inc",
                 kTooManyOpenFiles, {}, kNoResults),
         failing("NoInodeForLcdNops", kAllLcd, Call::OpenTemporary, ENOSPC, "z4lcd.inc", kDiskFull, {},
                 kLcdResults),
-        failing("LockOfLcdConstants", kAllLcd, Call::Lock, ENOLCK, "t1234lcd.inc", ioError(ENOLCK), {},
-                kNoResults),
-        givenAway(failing("OwnerOfLedNops", kAllLed, Call::Chown, EIO, "z4led.inc", ioError(EIO), {},
-                          kLedResults)),
-        failing("ModeOfUhfConstants", kVhfUhf64, Call::Chmod, EPERM, "t123uled.inc", kFileAccessDenied,
-                {kHfDone}, kLedResults),
         failing("WritingIfTable", kAllLed, Call::Write, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
         failing("WritingLedConstants", kAllLed, Call::Write, ENOSPC, "t1234led.inc", kDiskFull, {},
                 kLedResults),
@@ -548,35 +524,39 @@ INSTANTIATE_TEST_SUITE_P(
                 kLedResults),
         failing("FlushingIfTable", kAllLed, Call::SyncFile, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
         failing("FlushingLedNops", kAllLed, Call::SyncFile, ENOSPC, "z4led.inc", kDiskFull, {}, kLedResults),
-        failing("NamingIfTable", kAllLed, Call::Link, EIO, "iftable.inc", ioError(EIO), {}, kNoResults),
-        failing("NamingLcdNops", kAllLcd, Call::Link, ENOSPC, "z4lcd.inc", kDiskFull, {}, kLcdResults),
+        failing("ClosingIfTable", kAllLed, Call::CloseFile, EIO, "iftable.inc", ioError(EIO), {}, kNoResults),
         failing("RenameOfLedConstants", kAllLed, Call::Rename, EXDEV, "t1234led.inc", ioError(EXDEV), {},
                 kLedResults),
         failing("RenameOfUhfConstants", kVhfUhf64, Call::Rename, EACCES, "t123uled.inc", kFileAccessDenied,
                 {kHfDone}, kUhfResults),
-        afterRename(failing("SyncOfTheFolderOfLedConstants", kAllLed, Call::SyncFolder, EIO, "t1234led.inc",
-                            ioError(EIO), {}, kLedResults)),
-        afterRename(failing("ClosingIfTable", kAllLed, Call::CloseFile, EIO, "iftable.inc", ioError(EIO), {},
-                            kNoResults)),
-        // Named temporary files, where the file system has no O_TMPFILE.
-        withoutTmpfile(failing("NamedTemporaryOfIfTable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc",
-                               kFileAccessDenied, {}, kNoResults)),
-        withoutTmpfile(failing("WritingNamedLedNops", kAllLed, Call::Write, ENOSPC, "z4led.inc", kDiskFull,
-                               {}, kLedResults)),
-        withoutTmpfile(failing("RenameOfNamedUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
-                               ioError(EIO), {kHfDone}, kUhfResults)),
-        // Failures that do not end the press: the file is written all the same.
-        failing("NoProcAtLedNops", kAllLed, Call::SeeSelf, ENOENT, "z4led.inc", kNoError, {}, ""),
-        failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
-        failing("TidyingUpAtLedConstants", kAllLed, Call::ReadFolder, EIO, "t1234led.inc", kNoError, {}, ""),
-        failing("FolderOfLcdNopsCannotBeOpened", kAllLcd, Call::OpenFolder, EACCES, "z4lcd.inc", kNoError, {},
-                ""),
-        failing("FolderOfIfTableSaysNotWritable", kAllLed, Call::MayWrite, EACCES, "iftable.inc", kNoError,
+        afterRename(failing("SyncOfTheFolderAfterTheLastFile", kAllLed, Call::SyncFolder, EIO, "z4led.inc",
+                            ioError(EIO), {kLedDone}, kLedResults)),
+        afterRename(failing("SyncOfTheFolderAfterTheUhfPass", kVhfUhf64, Call::SyncFolder, EIO,
+                            "t123uled.inc", ioError(EIO), {kHfDone, kUhfDone}, kUhfResults)),
+        // The portable writer, where the calls differ least from the Linux one's.
+        portable(failing("PortableReadOnlyFileSystem", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc",
+                         kFileAccessDenied, {}, kNoResults)),
+        portable(failing("PortableWritingLedNops", kAllLed, Call::Write, ENOSPC, "z4led.inc", kDiskFull, {},
+                         kLedResults)),
+        portable(failing("PortableRenameOfUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
+                         ioError(EIO), {kHfDone}, kUhfResults)),
+        // Failures that do not end the press. Where the folder may not be
+        // written or the file's owner, attributes or mode cannot be kept, the
+        // file is written in place; a file system without locks lets presses go
+        // without turns; a stray name that cannot be removed stays.
+        failing("FolderWithoutLocks", kAllLed, Call::Lock, ENOLCK, "iftable.inc", kNoError, {}, ""),
+        failing("StrayNameCannotBeRemoved", kAllLed, Call::Unlink, EPERM, "iftable.inc", kNoError, {}, ""),
+        failing("FolderOfIfTableNotWritable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc", kNoError,
                 {}, ""),
+        givenAway(failing("OwnerOfLedNopsNotKept", kAllLed, Call::Chown, EIO, "z4led.inc", kNoError, {}, "")),
         givenAway(failing("OwnerOfIfTableNotPermitted", kAllLed, Call::Chown, EPERM, "iftable.inc", kNoError,
                           {}, "")),
-        withoutTmpfile(failing("NoTmpfileAtZ4Lcd", kAllLcd, Call::OpenTemporary, EEXIST, "z4lcd.inc",
-                               kNoError, {}, ""))),
+        failing("AttributesOfLcdNopsNotKept", kAllLcd, Call::KeepAttributes, ENOTSUP, "z4lcd.inc", kNoError,
+                {}, ""),
+        failing("ModeOfUhfConstantsNotKept", kVhfUhf64, Call::Chmod, EPERM, "t123uled.inc", kNoError, {}, ""),
+        failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
+        portable(failing("PortableFolderNotWritable", kAllLcd, Call::OpenTemporary, EACCES, "t1234lcd.inc",
+                         kNoError, {}, ""))),
     test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,13 @@
 namespace kelvara {
 namespace {
 
+// Writes "iftable.inc" as a press's first file, into the working directory.
+void writeIfTableHere(std::optional<ProjectKind> project, double ifMhz)
+{
+    PressFolder folder(IncludeFolder{});
+    writeIfTable(project, ifMhz, folder);
+}
+
 using test::PrintTo;
 using namespace test; // the expected texts
 
@@ -34,7 +41,7 @@ TEST_P(IfTableFile, WritesTheExactBytes)
     const test::ScratchDir dir;
     const double ifMhz = parseNumber(c.ifText);
     EXPECT_EQ(ifTableValue(c.project, ifMhz), c.value);
-    writeIfTable(c.project, ifMhz, IncludeFolder{});
+    writeIfTableHere(c.project, ifMhz);
     EXPECT_EQ(test::readFile("iftable.inc"), ifTableLines(c.shown, c.hex));
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
@@ -104,7 +111,7 @@ TEST_P(IfTableErrors, RaiseBeforeTheFileIsTouched)
     const auto& c = GetParam();
     const test::ScratchDir dir;
     test::writeFile("iftable.inc", "earlier press\r\n");
-    expectError([&] { writeIfTable(c.project, c.ifMhz, IncludeFolder{}); }, c.message);
+    expectError([&] { writeIfTableHere(c.project, c.ifMhz); }, c.message);
     EXPECT_EQ(test::readFile("iftable.inc"), "earlier press\r\n");
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
 }
@@ -127,11 +134,11 @@ TEST(IfTable, AtvLimitIsHundredTimesHigher)
 TEST(IfTable, BytesDoNotDependOnTheLocale)
 {
     const test::ScratchDir dir;
-    writeIfTable(ProjectKind::AllLed, 10.7, IncludeFolder{});
+    writeIfTableHere(ProjectKind::AllLed, 10.7);
     const auto plain = test::readFile("iftable.inc");
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing";
-    writeIfTable(ProjectKind::AllLed, 10.7, IncludeFolder{});
+    writeIfTableHere(ProjectKind::AllLed, 10.7);
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(test::readFile("iftable.inc"), plain);
 }

@@ -1,4 +1,5 @@
 #include "calc/Errors.h"
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/support/ExpectError.h"
@@ -260,7 +261,9 @@ TEST(Runs, ReportPassesAndFilesInOrder)
         window.selectProject(2); // VhfUhf64
         window.setField(InputField::Divide, "64");
         PressEnvironment environment;
-        environment.output.write = write;
+        MemoryIncludeWriter memory;
+        if (!write)
+            environment.output.writer = &memory;
         CalculateCommand command;
         command.press(window, environment);
 

@@ -8,14 +8,17 @@
 // tests say so when they skip.
 
 #include "calc/Errors.h"
+#include "output/PosixIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
+#include "tests/core/WriterKinds.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -46,66 +49,63 @@ constexpr int kVhfUhf64 = 2; // writes four files: iftable, t1234led, z4led, t12
 constexpr int kAllLed = 0;
 
 // Counts the writer's system calls: kills the process at the how-manieth,
-// and may pause at each, so that a press takes a while; optionally it has no
-// O_TMPFILE.
-class KillingFileSystem : public FileSystem {
+// and may pause at each, so that a press takes a while.
+class KillingFileSystem : public test::KindFileSystem {
   public:
-    KillingFileSystem(int killAt, int pauseMicroseconds, bool noTmpfile)
-        : killAt_(killAt), pause_(pauseMicroseconds), noTmpfile_(noTmpfile)
+    KillingFileSystem(int killAt, int pauseMicroseconds, const test::WriterKind& kind)
+        : KindFileSystem(kind), killAt_(killAt), pause_(pauseMicroseconds)
     {
     }
 
     int openat(int dirFd, const char* path, int flags, mode_t mode) const override
     {
-        step();
-        if (noTmpfile_ && (flags & O_TMPFILE) == O_TMPFILE) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        return FileSystem::openat(dirFd, path, flags, mode);
+        return step(), KindFileSystem::openat(dirFd, path, flags, mode);
     }
     ssize_t write(int fd, const void* data, std::size_t size) const override
     {
-        step();
-        return FileSystem::write(fd, data, size);
+        return step(), KindFileSystem::write(fd, data, size);
     }
-    int fsync(int fd) const override { return step(), FileSystem::fsync(fd); }
-    int close(int fd) const override { return step(), FileSystem::close(fd); }
-    int fstat(int fd, struct stat* status) const override { return step(), FileSystem::fstat(fd, status); }
+    int ftruncate(int fd, off_t length) const override
+    {
+        return step(), KindFileSystem::ftruncate(fd, length);
+    }
+    int fsync(int fd) const override { return step(), KindFileSystem::fsync(fd); }
+    int close(int fd) const override { return step(), KindFileSystem::close(fd); }
+    int fstat(int fd, struct stat* status) const override
+    {
+        return step(), KindFileSystem::fstat(fd, status);
+    }
     int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
     {
-        return step(), FileSystem::fstatat(dirFd, path, status, flags);
+        return step(), KindFileSystem::fstatat(dirFd, path, status, flags);
     }
-    int faccessat(int dirFd, const char* path, int mode, int flags) const override
+    int readlinkat(int dirFd, const char* path, std::string& target) const override
     {
-        return step(), FileSystem::faccessat(dirFd, path, mode, flags);
+        return step(), KindFileSystem::readlinkat(dirFd, path, target);
     }
-    int fchmod(int fd, mode_t mode) const override { return step(), FileSystem::fchmod(fd, mode); }
+    int fchmod(int fd, mode_t mode) const override { return step(), KindFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) const override
     {
-        return step(), FileSystem::fchown(fd, owner, group);
+        return step(), KindFileSystem::fchown(fd, owner, group);
     }
-    int flock(int fd, int operation) const override { return step(), FileSystem::flock(fd, operation); }
-    int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const override
-    {
-        return step(), FileSystem::linkat(fromDirFd, from, toDirFd, to, flags);
-    }
+    int flock(int fd, int operation) const override { return step(), KindFileSystem::flock(fd, operation); }
     int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
     {
-        return step(), FileSystem::renameat(fromDirFd, from, toDirFd, to);
+        return step(), KindFileSystem::renameat(fromDirFd, from, toDirFd, to);
     }
     int unlinkat(int dirFd, const char* path, int flags) const override
     {
-        return step(), FileSystem::unlinkat(dirFd, path, flags);
+        return step(), KindFileSystem::unlinkat(dirFd, path, flags);
     }
     int realpath(const char* path, std::string& resolved) const override
     {
-        return step(), FileSystem::realpath(path, resolved);
+        return step(), KindFileSystem::realpath(path, resolved);
     }
-    int readdir(int dirFd, std::vector<std::string>& names) const override
+    int keepAttributes(int from, int to) const override
     {
-        return step(), FileSystem::readdir(dirFd, names);
+        return step(), KindFileSystem::keepAttributes(from, to);
     }
+    bool onlyAddsNames(int dirFd) const override { return step(), KindFileSystem::onlyAddsNames(dirFd); }
 
   private:
     void step() const
@@ -118,21 +118,21 @@ class KillingFileSystem : public FileSystem {
 
     int killAt_;
     int pause_;
-    bool noTmpfile_;
     mutable int calls_ = 0;
 };
 
 // A press of Calculate with the window at 10 MHz, equal readings.
-std::string press(int project, const std::string& folder, const FileSystem& files = posixFileSystem())
+std::string press(int project, const std::string& folder, const FileSystem& files = linuxFileSystem())
 {
     RecordingWindow window;
     window.selectProject(project);
     if (project == kVhfUhf64)
         window.setField(InputField::Divide, "64");
     CalculateCommand command;
+    PosixIncludeWriter writer(files);
     PressEnvironment environment;
     environment.output.path = folder;
-    environment.output.files = &files;
+    environment.output.writer = &writer;
     try {
         command.press(window, environment);
     } catch (const KelvaraError& error) {
@@ -221,12 +221,7 @@ std::map<std::string, std::string> freshTexts()
     return fresh;
 }
 
-struct KillCase {
-    const char* name;
-    bool noTmpfile;
-};
-
-class KilledPress : public testing::TestWithParam<KillCase> {};
+class KilledPress : public testing::TestWithParam<test::WriterKind> {};
 
 // The press dies before each of its system calls in turn, one kill per press,
 // until a press gets through.
@@ -238,7 +233,7 @@ TEST_P(KilledPress, AtEverySystemCallLeavesWholeFilesOnly)
     for (int killAt = 1;; ++killAt) {
         resetFolder("work", kVhfUhf64);
         const test::ChildResult child = test::runInChild([&] {
-            const KillingFileSystem files(killAt, 0, GetParam().noTmpfile);
+            const KillingFileSystem files(killAt, 0, GetParam());
             return press(kVhfUhf64, "work", files);
         });
         if (child.exitedNormally()) {
@@ -263,7 +258,9 @@ TEST_P(KilledPress, AtEverySystemCallLeavesWholeFilesOnly)
 }
 
 // The press dies at 50 random moments, each file-system call taking a
-// millisecond so that the moments spread over its whole length.
+// millisecond so that the moments spread over its whole length. On a loaded
+// machine the presses timed beforehand may have taken longer than those that
+// follow, and a kill may come after its press: more rounds are tried then.
 TEST_P(KilledPress, AtRandomMomentsLeavesWholeFilesOnly)
 {
     const test::ScratchDir dir;
@@ -275,7 +272,7 @@ TEST_P(KilledPress, AtRandomMomentsLeavesWholeFilesOnly)
         resetFolder("work", kVhfUhf64);
         const auto start = std::chrono::steady_clock::now();
         const test::ChildResult timed = test::runInChild([&] {
-            const KillingFileSystem files(0, kPause, GetParam().noTmpfile);
+            const KillingFileSystem files(0, kPause, GetParam());
             return press(kVhfUhf64, "work", files);
         });
         const long took =
@@ -289,12 +286,12 @@ TEST_P(KilledPress, AtRandomMomentsLeavesWholeFilesOnly)
     std::mt19937 random(20261215);
     std::uniform_int_distribution<long> moment(0, length);
     int finished = 0;
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 200 && counter.figures.kills < 50; ++round) {
         resetFolder("work", kVhfUhf64);
         const long delay = moment(random);
         const test::ChildResult child = test::runInChild(
             [&] {
-                const KillingFileSystem files(0, kPause, GetParam().noTmpfile);
+                const KillingFileSystem files(0, kPause, GetParam());
                 return press(kVhfUhf64, "work", files);
             },
             [delay](pid_t pid) {
@@ -315,13 +312,53 @@ TEST_P(KilledPress, AtRandomMomentsLeavesWholeFilesOnly)
     RecordProperty("kills", f.kills);
     RecordProperty("torn", f.torn);
     RecordProperty("stray", f.stray);
-    EXPECT_GE(f.kills, 35); // most moments fall inside the press
+    EXPECT_GE(f.kills, 35); // most moments fall inside a press
     EXPECT_EQ(f.torn, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, KilledPress,
-                         testing::Values(KillCase{"Unnamed", false}, KillCase{"NamedWithoutTmpfile", true}),
+INSTANTIATE_TEST_SUITE_P(Kinds, KilledPress, testing::Values(test::kLinuxWriter, test::kPortableWriter),
                          test::RowName());
+
+// Kills a press when it renames a temporary file over `name`.
+class KillingAtRename : public test::KindFileSystem {
+  public:
+    explicit KillingAtRename(std::string name) : KindFileSystem(test::kLinuxWriter), name_(std::move(name)) {}
+    int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
+    {
+        if (name_ == to)
+            ::raise(SIGKILL);
+        return KindFileSystem::renameat(fromDirFd, from, toDirFd, to);
+    }
+
+  private:
+    std::string name_;
+};
+
+// A press killed as it renames "t123uled.inc" leaves that file's temporary
+// name; the next press into the folder removes it, though it writes other files.
+TEST(KilledPress, StrayNameGoesWithTheNextPressWhateverItWrites)
+{
+    const test::ScratchDir dir;
+    for (const int next : {kAllLed, 9 /* AllLcd */}) {
+        resetFolder("work", kVhfUhf64);
+        const test::ChildResult child = test::runInChild([] {
+            const KillingAtRename files("t123uled.inc");
+            return press(kVhfUhf64, "work", files);
+        });
+        ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << child.status;
+        const auto stray = test::directoryEntries("work");
+        EXPECT_EQ(stray.size(), includeFiles(kVhfUhf64).size() + 1)
+            << "the killed press left its temporary name";
+        EXPECT_EQ(test::readFile("work/t123uled.inc"), earlier("t123uled.inc"));
+
+        EXPECT_EQ(press(next, "work"), "no error");
+        std::vector<std::string> expected = includeFiles(kVhfUhf64);
+        if (next == 9)
+            expected.insert(expected.end(), {"t1234lcd.inc", "z4lcd.inc"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(test::directoryEntries("work"), expected) << "after project " << next;
+    }
+}
 
 // --- Real file systems, mounted in a namespace of the child's own ------------
 
@@ -404,10 +441,11 @@ void takeEveryInode()
 
 struct DiskCase {
     const char* name;
-    std::string options; // of the tmpfs
-    long left;           // bytes left free; -1: every inode taken instead; -2: mounted read-only instead
-    std::string faulty;  // the press's error and the folder after it
-    std::string next;    // the folder after the next press, the disk made free
+    std::string options;      // of the tmpfs
+    long left;                // bytes left free; -1: every inode taken instead; -2: mounted read-only instead
+    std::string faulty;       // the press's error and the folder after it
+    std::string next;         // the folder after the next press, the disk made free
+    bool earlierFiles = true; // the include files are there before the press
 };
 
 class FullDisk : public testing::TestWithParam<DiskCase> {};
@@ -425,7 +463,8 @@ TEST_P(FullDisk, PressEndsWithItsErrorAndEveryFileStaysWhole)
         if (::chdir("disk") != 0)
             return std::string("!cannot enter the tmpfs");
         for (const auto& name : includeFiles(kAllLed))
-            test::writeFile(name, earlier(name));
+            if (c.earlierFiles)
+                test::writeFile(name, earlier(name));
         if (c.left >= 0 && !fill(c.left))
             return std::string("!cannot fill the tmpfs");
         if (c.left == -1)
@@ -482,7 +521,11 @@ INSTANTIATE_TEST_SUITE_P(
         DiskCase{"FiftyBytesLeft", "size=64k", 50, test::kDiskFull + " / " + kAllEarlier + " filler",
                  kAllNew},
         DiskCase{"ReadOnly", "size=64k", -2, test::kFileAccessDenied + " / " + kAllEarlier, kAllNew},
-        DiskCase{"NoInodeLeft", "size=64k,nr_inodes=16", -1, test::kDiskFull + " / " + kAllEarlier, kAllNew}),
+        DiskCase{"NoInodeLeft", "size=64k,nr_inodes=16", -1, test::kDiskFull + " / " + kAllEarlier, kAllNew},
+        // New files appear whole or not at all.
+        DiskCase{"NoByteLeftForNewFiles", "size=64k", 0,
+                 test::kDiskFull + " / iftable.inc:missing t1234led.inc:missing z4led.inc:missing | filler",
+                 kAllNew, false}),
     test::RowName());
 
 // A link to a character device (a null device made in a scratch tmpfs, never

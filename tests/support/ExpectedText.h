@@ -83,6 +83,13 @@ inline std::string folderNotWritable(const std::string& folder)
     return "The folder \"" + folder + "\" may not be written.";
 }
 
+// A press that found its include folder held by another press for as long as
+// it waits, naming the folder as the writer does (absolute).
+inline std::string folderBusy(const std::string& folder)
+{
+    return "The folder \"" + folder + "\" is in use by another calculation";
+}
+
 // More than one folder given: how many.
 inline std::string oneFolderOnly(int given)
 {

@@ -50,6 +50,13 @@ void RecordingWindow::processPendingEvents()
         onProcessEvents();
 }
 
+void RecordingWindow::waitForFolder(std::chrono::milliseconds time)
+{
+    ++folderWaits_;
+    folderWaitTime_ += time;
+    CalcWindow::waitForFolder(time);
+}
+
 int RecordingWindow::count(Kind kind) const
 {
     int n = 0;

@@ -38,6 +38,8 @@ class RecordingWindow : public CalcWindow {
     void setWaitCursor() override;
     void restoreCursor() override;
     void processPendingEvents() override;
+    // Sleeps as a window without events would, and counts the wait.
+    void waitForFolder(std::chrono::milliseconds time) override;
     void passSearched(const PassOutcome& outcome) override { passes_.push_back(outcome); }
     void fileWritten(std::string_view name) override { filesWritten_.emplace_back(name); }
 
@@ -58,6 +60,9 @@ class RecordingWindow : public CalcWindow {
 
     // Called on every round of pending events, e.g. to press Calculate again.
     std::function<void()> onProcessEvents;
+    // How often, and how long in all, the press waited for its include folder.
+    int folderWaits() const { return folderWaits_; }
+    std::chrono::milliseconds folderWaitTime() const { return folderWaitTime_; }
 
   private:
     std::map<InputField, std::string> fields_;
@@ -68,6 +73,8 @@ class RecordingWindow : public CalcWindow {
     std::vector<Event> events_;
     std::vector<PassOutcome> passes_;
     std::vector<std::string> filesWritten_;
+    int folderWaits_ = 0;
+    std::chrono::milliseconds folderWaitTime_{0};
 };
 
 } // namespace kelvara::test

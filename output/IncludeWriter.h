@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvara {
+
+// How include files reach a folder, in three steps that any system can fill:
+//
+//   IncludeWriter::tryHold(folder)  a press takes the folder; no other press
+//                                   writes there until the hold is dropped
+//   IncludeFolderHold::begin(name)  a file is begun: whatever forbids writing it
+//                                   (a directory in its place, a file that may
+//                                   not be written, a folder that may not be
+//                                   written) is found here, before the press
+//                                   shows what the file will hold
+//   PendingInclude::commit(bytes)   the whole text is written and put in place;
+//                                   a failure here (a full disk) comes after
+//
+// A file that was begun but not committed, or whose commit failed, keeps its
+// earlier text wherever the system allows it (the writers say where it cannot).
+// Every failure raises the file error (KelvaraError) whose text the user knows
+// for its cause: "Disk full", "File access denied", "File not found", ...
+
+// One include file on its way, from begin() to commit().
+class PendingInclude {
+  public:
+    virtual ~PendingInclude() = default;
+
+    // Writes `bytes` as the file's whole content and puts the file in place.
+    // Called at most once.
+    virtual void commit(std::string_view bytes) = 0;
+};
+
+// A press's hold on its include folder, from its first file to its last.
+class IncludeFolderHold {
+  public:
+    // Lets the next press in. A hold dropped without finish() (a press that
+    // ended in an error) still leaves every committed file in place.
+    virtual ~IncludeFolderHold() = default;
+
+    // Begins the file `name`, a bare name such as "iftable.inc".
+    virtual std::unique_ptr<PendingInclude> begin(std::string_view name) = 0;
+
+    // After the press's last file: makes sure what was committed stays after a
+    // power loss, where the system needs a last step for that.
+    virtual void finish() = 0;
+};
+
+// One system's way of writing include files.
+class IncludeWriter {
+  public:
+    virtual ~IncludeWriter() = default;
+
+    // Takes `folder` ("" for the working directory) for one press; empty when
+    // another press holds it now. Never waits.
+    virtual std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) = 0;
+
+    // The folder as a message names it for the user: absolute where the system
+    // can tell.
+    virtual std::string folderName(const std::string& folder) const = 0;
+};
+
+// The writer of the system the program was built for.
+std::unique_ptr<IncludeWriter> makeSystemIncludeWriter();
+
+} // namespace kelvara

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "output/IncludeWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace kelvara {
+
+// An include file as a press hands it over: its bare name and its bytes.
+struct IncludeFile {
+    std::string name;
+    std::string bytes;
+    bool operator==(const IncludeFile&) const = default;
+};
+
+// Keeps the include files in memory instead of a folder: for a dry run, which
+// writes nothing, and for front ends without a file system of their own. Every
+// folder is the same one. One press holds it at a time, as a folder.
+class MemoryIncludeWriter : public IncludeWriter {
+  public:
+    std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
+    std::string folderName(const std::string& folder) const override;
+
+    // The files committed, each with its latest bytes, in the order each name
+    // was first committed.
+    const std::vector<IncludeFile>& files() const { return files_; }
+    // The latest bytes of `name`; nullptr when it was never committed.
+    const std::string* find(std::string_view name) const;
+    // Forgets every file.
+    void clear() { files_.clear(); }
+
+  private:
+    class Hold;
+    class Pending;
+    void store(std::string_view name, std::string_view bytes);
+
+    std::vector<IncludeFile> files_;
+    bool held_ = false;
+};
+
+} // namespace kelvara

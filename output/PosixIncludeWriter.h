@@ -1,0 +1,48 @@
+#pragma once
+
+#include "output/FileSystem.h"
+#include "output/IncludeWriter.h"
+
+#include <string_view>
+
+namespace kelvara {
+
+// The include-file writer of POSIX systems, through the calls of `ops`: the
+// plain POSIX ones (macOS, the BSDs) or Linux's, which keep more of a file.
+//
+// A press holds its folder with an flock on the open folder, which the system
+// drops with the press's process however it ends; a file system without locks
+// lets presses go without taking turns.
+//
+// A regular file with one name, or a file not there yet, is replaced: its text
+// goes to the temporary file temporaryName(name) beside it (beside the file a
+// symbolic link leads to, so that the link stays a link), which is synced and
+// then renamed over the file. The replacement keeps the file's owner, group,
+// mode and whatever else `ops` can keep. A failure at any step, a pending file
+// dropped, or a process killed at any moment leaves the earlier file whole (or
+// no file, where there was none); a killed press may leave the temporary name,
+// which the next press into the folder removes.
+//
+// Written in place instead (emptied, then written, as an editor that cannot
+// rename does): a device or FIFO, a file with several names (every name sees
+// the new text), a file whose owner, group, mode or attributes the replacement
+// could not keep (another user's file), a file in a folder where no temporary
+// file can be made or renamed (a folder that may not be written, an
+// append-only one, where `ops` can tell). Only these can be left incomplete by
+// a failure. A new file is never written in place, except in an append-only
+// folder.
+class PosixIncludeWriter : public IncludeWriter {
+  public:
+    explicit PosixIncludeWriter(const FileSystem& ops = posixFileSystem()) : ops_(ops) {}
+
+    std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
+    std::string folderName(const std::string& folder) const override;
+
+    // ".<name>.kelvara.tmp"
+    static std::string temporaryName(std::string_view name);
+
+  private:
+    const FileSystem& ops_;
+};
+
+} // namespace kelvara

@@ -1,0 +1,57 @@
+#include "output/PressFolder.h"
+
+#include "calc/Errors.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace kelvara {
+
+std::string folderBusyMessage(std::string_view folderName)
+{
+    std::string text = "The folder \"";
+    text += folderName;
+    text += "\" is in use by another calculation";
+    return text;
+}
+
+PressFolder::PressFolder(const IncludeFolder& folder, Pause pause) : folder_(folder), pause_(std::move(pause))
+{
+    if (!pause_)
+        pause_ = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+}
+
+PressFolder::~PressFolder() = default;
+
+std::unique_ptr<PendingInclude> PressFolder::begin(std::string_view name)
+{
+    if (!hold_) {
+        IncludeWriter* writer = folder_.writer;
+        if (writer == nullptr) {
+            systemWriter_ = makeSystemIncludeWriter();
+            writer = systemWriter_.get();
+        }
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + folder_.wait;
+        while (!(hold_ = writer->tryHold(folder_.path))) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left <= std::chrono::milliseconds::zero())
+                raise(folderBusyMessage(writer->folderName(folder_.path)));
+            pause_(std::min(left, kPauseStep));
+        }
+    }
+    return hold_->begin(name);
+}
+
+void PressFolder::write(std::string_view name, std::string_view bytes)
+{
+    begin(name)->commit(bytes);
+}
+
+void PressFolder::finish()
+{
+    if (hold_)
+        hold_->finish();
+}
+
+} // namespace kelvara

@@ -1,0 +1,21 @@
+// The include-file writer of the system the program is built for.
+
+#include "output/IncludeWriter.h"
+#include "output/PosixIncludeWriter.h"
+
+#if defined(__linux__)
+#include "output/LinuxFileSystem.h"
+#endif
+
+namespace kelvara {
+
+std::unique_ptr<IncludeWriter> makeSystemIncludeWriter()
+{
+#if defined(__linux__)
+    return std::make_unique<PosixIncludeWriter>(linuxFileSystem());
+#else
+    return std::make_unique<PosixIncludeWriter>(posixFileSystem());
+#endif
+}
+
+} // namespace kelvara

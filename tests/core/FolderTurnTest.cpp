@@ -1,0 +1,285 @@
+// Presses into one folder take turns: a press holds its include folder from its
+// first file to its last, so that the folder always ends with one press's whole
+// set. A press that finds the folder held waits for it a bounded time, letting
+// its window go on meanwhile, and then ends with the busy error, having
+// written nothing. Tried with real processes pressing at once, and on the
+// press's folder alone with a writer held in memory.
+
+#include "calc/Errors.h"
+#include "output/MemoryIncludeWriter.h"
+#include "output/PressFolder.h"
+#include "press/CalculateCommand.h"
+#include "press/PressEnvironment.h"
+#include "tests/core/ChildProcess.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
+#include "tests/support/FolderHolder.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using namespace std::chrono_literals;
+using test::PrintTo;
+using test::RecordingWindow;
+
+using Files = std::map<std::string, std::string>;
+
+// The include files of an AllLed press with the crystal `xtal`, from a press
+// into memory.
+Files filesFor(const std::string& xtal)
+{
+    RecordingWindow window(false);
+    window.setField(InputField::Xtal, xtal);
+    MemoryIncludeWriter memory;
+    PressEnvironment environment;
+    environment.output.writer = &memory;
+    CalculateCommand command;
+    command.press(window, environment);
+    Files files;
+    for (const auto& file : memory.files())
+        files[file.name] = file.bytes;
+    return files;
+}
+
+// A press of the AllLed project with the crystal `xtal` into `folder`, through
+// the system's writer: "no error" or the error's text.
+std::string press(const std::string& xtal, const std::string& folder,
+                  std::chrono::milliseconds wait = IncludeFolder::kDefaultWait)
+{
+    RecordingWindow window(false);
+    window.setField(InputField::Xtal, xtal);
+    PressEnvironment environment;
+    environment.output.path = folder;
+    environment.output.wait = wait;
+    CalculateCommand command;
+    try {
+        command.press(window, environment);
+    } catch (const KelvaraError& error) {
+        return error.message();
+    }
+    return "no error";
+}
+
+// The include files in `folder` with their bytes.
+Files filesIn(const std::string& folder)
+{
+    Files files;
+    for (const auto& name : test::directoryEntries(folder))
+        if (std::count(test::kIncludeFiles.begin(), test::kIncludeFiles.end(), name) == 1)
+            files[name] = test::readFile(folder + "/" + name).value_or("<unreadable>");
+    return files;
+}
+
+struct TurnCase {
+    const char* name;
+    int presses; // at once, each with a crystal of its own
+    int rounds;
+    bool hardLinked; // t1234led.inc has a second name, so it is written in place
+};
+
+class Turns : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(Turns, FolderEndsWithTheWholeSetOfOnePress)
+{
+    const auto& c = GetParam();
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("shared");
+    std::vector<std::string> crystals;
+    std::vector<Files> sets;
+    for (int i = 0; i < c.presses; ++i) {
+        crystals.push_back(std::to_string(4 + i));
+        sets.push_back(filesFor(crystals.back()));
+    }
+    if (c.hardLinked) {
+        test::writeFile("shared/t1234led.inc", "earlier");
+        std::filesystem::create_hard_link("shared/t1234led.inc", "shared/copy.inc");
+    }
+
+    int mixed = 0;
+    int failed = 0;
+    for (int round = 0; round < c.rounds; ++round) {
+        // Every press waits at the barrier until the parent closes it.
+        int barrier[2];
+        ASSERT_EQ(::pipe(barrier), 0);
+        std::vector<pid_t> children;
+        for (const auto& xtal : crystals) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(barrier[1]);
+                char go = 0;
+                const bool released = ::read(barrier[0], &go, 1) == 0;
+                ::_exit(released && press(xtal, "shared") == "no error" ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(barrier[0]);
+        ::close(barrier[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        Files found = filesIn("shared");
+        if (std::count(sets.begin(), sets.end(), found) == 0) {
+            ++mixed;
+            ADD_FAILURE() << "round " << round << ": the folder holds no one press's set, t1234led.inc is "
+                          << found["t1234led.inc"] << " and z4led.inc " << found["z4led.inc"].size() / 15
+                          << " nop lines";
+        }
+        if (c.hardLinked) {
+            EXPECT_EQ(test::readFile("shared/copy.inc"), found["t1234led.inc"]) << "round " << round;
+        }
+    }
+    std::cout << "[ figures  ] " << c.name << ": " << c.rounds << " rounds of " << c.presses
+              << " presses at once, " << mixed << " ended mixed, " << failed << " presses failed\n";
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(test::directoryEntries("shared").size(), sets.front().size() + (c.hardLinked ? 1 : 0))
+        << "no temporary name is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Turns,
+                         testing::Values(TurnCase{"TwoPresses", 2, 40, false},
+                                         TurnCase{"EightPresses", 8, 15, false},
+                                         TurnCase{"HardLinkedConstants", 4, 25, true}),
+                         test::RowName());
+
+// Another process holds the folder for longer than the press waits: the press
+// ends with the busy error naming the folder, its files untouched, and its
+// window was given the time to go on with its events.
+TEST(FolderTurn, PressFindingTheFolderHeldEndsWithTheBusyErrorWritingNothing)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("shared");
+    test::writeFile("shared/iftable.inc", "earlier");
+    const test::FolderHolder holder("shared");
+    ASSERT_TRUE(holder.holds());
+
+    RecordingWindow window;
+    PressEnvironment environment;
+    environment.output.path = "shared";
+    environment.output.wait = 300ms;
+    CalculateCommand command;
+    test::expectError([&] { command.press(window, environment); }, test::folderBusy(dir.path() + "/shared"));
+    EXPECT_GE(window.folderWaits(), 1);
+    EXPECT_LE(window.folderWaitTime(), 300ms);
+    EXPECT_EQ(window.informationTexts(), std::vector<std::string>{});
+    EXPECT_EQ(window.cursorDepth(), 0);
+    EXPECT_EQ(test::directoryEntries("shared"), std::vector<std::string>{"iftable.inc"});
+    EXPECT_EQ(test::readFile("shared/iftable.inc"), "earlier");
+}
+
+// A folder let go while the press waits: the press goes on and writes its set.
+TEST(FolderTurn, PressWaitsForAFolderLetGoMeanwhile)
+{
+    const test::ScratchDir dir;
+    const test::FolderHolder holder(".", 300ms);
+    ASSERT_TRUE(holder.holds());
+    RecordingWindow window;
+    CalculateCommand command;
+    EXPECT_NO_THROW(command.press(window, PressEnvironment{}));
+    EXPECT_GE(window.folderWaits(), 1);
+    EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kLedDone});
+    EXPECT_EQ(filesIn("."), filesFor("10"));
+}
+
+// A press that is refused before its first file does not wait for the folder.
+TEST(FolderTurn, PressRefusedBeforeItsFirstFileDoesNotTakeTheFolder)
+{
+    const test::ScratchDir dir;
+    const test::FolderHolder holder(".");
+    ASSERT_TRUE(holder.holds());
+    RecordingWindow window;
+    window.setField(InputField::Xtal, "25");
+    CalculateCommand command;
+    EXPECT_NO_THROW(command.press(window, PressEnvironment{}));
+    EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kXtalRange});
+    EXPECT_EQ(window.folderWaits(), 0);
+}
+
+// --- The press's folder alone, with a writer in memory --------------------------
+
+struct WaitCase {
+    const char* name;
+    std::chrono::milliseconds wait;
+    int letGoAtPause; // the other hold goes at this pause; 0: never
+    bool written;
+};
+
+class PressFolderWait : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(PressFolderWait, WaitsInShortPausesUntilTheFolderIsFreeOrTheWaitIsOver)
+{
+    const auto& c = GetParam();
+    MemoryIncludeWriter memory;
+    auto other = memory.tryHold("");
+    ASSERT_TRUE(other);
+    IncludeFolder folder;
+    folder.writer = &memory;
+    folder.wait = c.wait;
+    std::vector<std::chrono::milliseconds> pauses;
+    PressFolder pressFolder(folder, [&](std::chrono::milliseconds time) {
+        pauses.push_back(time);
+        if (static_cast<int>(pauses.size()) == c.letGoAtPause)
+            other.reset();
+        std::this_thread::sleep_for(time);
+    });
+    const auto write = [&] { pressFolder.write("iftable.inc", "new"); };
+    if (c.written) {
+        EXPECT_NO_THROW(write());
+        EXPECT_EQ(pauses.size(), static_cast<std::size_t>(c.letGoAtPause));
+    } else {
+        test::expectError(write, test::folderBusy("."));
+    }
+    for (const auto pause : pauses)
+        EXPECT_LE(pause, PressFolder::kPauseStep);
+    EXPECT_EQ(memory.find("iftable.inc") != nullptr, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, PressFolderWait,
+                         testing::Values(WaitCase{"NoWaitAtAll", 0ms, 0, false},
+                                         WaitCase{"HeldThroughTheWait", 100ms, 0, false},
+                                         WaitCase{"LetGoAtTheThirdPause", 5000ms, 3, true}),
+                         test::RowName());
+
+// The folder, once taken, stays the press's until the press is over: a second
+// file needs no new turn, and another press meanwhile finds the folder held.
+TEST(PressFolder, HoldsTheFolderFromTheFirstFileToTheEnd)
+{
+    MemoryIncludeWriter memory;
+    IncludeFolder folder;
+    folder.writer = &memory;
+    folder.wait = 0ms;
+    {
+        PressFolder first(folder);
+        EXPECT_TRUE(memory.tryHold("")) << "not taken before the first file";
+        first.write("iftable.inc", "1");
+        PressFolder second(folder);
+        test::expectError([&] { second.write("iftable.inc", "2"); }, test::folderBusy("."));
+        first.write("z4led.inc", "");
+        first.finish();
+        EXPECT_FALSE(memory.tryHold("")) << "still the press's after finish()";
+    }
+    EXPECT_TRUE(memory.tryHold(""));
+    EXPECT_EQ(memory.files(), (std::vector<IncludeFile>{{"iftable.inc", "1"}, {"z4led.inc", ""}}));
+}
+
+} // namespace
+} // namespace kelvara

@@ -1,0 +1,790 @@
+// The POSIX include-file writer on its own, each promise tried on the Linux
+// writer and on the portable one: the bytes it writes, where, what it keeps of
+// the file it replaces, and what it does with every kind of thing found under
+// the file's name. Its failing system calls are tried through whole presses in
+// FileFaultTest.cpp; kills, a full disk and device files in WriterCrashTest.cpp;
+// presses into one folder in FolderTurnTest.cpp. The memory writer is at the end.
+
+#include "calc/Errors.h"
+#include "output/MemoryIncludeWriter.h"
+#include "tests/core/ChildProcess.h"
+#include "tests/core/WriterKinds.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/ExpectedText.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <optional>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using namespace std::string_literals;
+using test::PrintTo;
+using test::WriterKind;
+
+// Every name below the working directory, folders included, e.g. "real/x.inc".
+std::vector<std::string> allEntries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+        names.push_back(entry.path().lexically_relative(".").string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The temporary names the writer gives, anywhere below the working directory.
+std::vector<std::string> temporaries()
+{
+    std::vector<std::string> found;
+    for (const auto& name : allEntries())
+        if (std::filesystem::path(name).filename().string().starts_with(".") &&
+            name.ends_with(".kelvara.tmp"))
+            found.push_back(name);
+    return found;
+}
+
+struct stat statOf(const char* path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path, &st), 0) << path;
+    return st;
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// In a child process: become "nobody" (when root), then `work`.
+std::string asNobody(const std::function<std::string()>& work)
+{
+    const test::ChildResult child = test::runInChild([&] {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0))
+            return std::string("cannot become nobody");
+        return work();
+    });
+    return child.exitedNormally() ? child.answer : "child status " + std::to_string(child.status);
+}
+
+// What a write did, for a child to report: "no error" or the error's text.
+std::string outcomeOf(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const KelvaraError& error) {
+        return error.message();
+    }
+    return "no error";
+}
+
+class Writer : public testing::TestWithParam<WriterKind> {
+  protected:
+    void write(std::string_view name, std::string_view bytes, const std::string& folder = "") const
+    {
+        test::writeInclude(calls_, name, bytes, folder);
+    }
+    bool portable() const { return GetParam().portable; }
+
+    const test::KindFileSystem calls_{GetParam()};
+};
+
+const auto kKinds = testing::Values(test::kLinuxWriter, test::kPortableWriter);
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Writer, kKinds, test::RowName());
+
+// --- Bytes and places ---------------------------------------------------------
+
+TEST_P(Writer, WritesTheBytesGivenAndNothingElse)
+{
+    const test::ScratchDir dir;
+    const std::string bytes = "T1          equ       .161\r\nno line end\0x"s;
+    write("t1234led.inc", bytes);
+    EXPECT_EQ(test::readFile("t1234led.inc"), bytes);
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"t1234led.inc"});
+}
+
+TEST_P(Writer, EmptyTextReplacesEarlierContent)
+{
+    const test::ScratchDir dir;
+    test::writeFile("z4led.inc", "          nop\r\n");
+    write("z4led.inc", "");
+    EXPECT_EQ(test::readFile("z4led.inc"), "");
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"z4led.inc"});
+}
+
+TEST_P(Writer, WritesIntoTheGivenFolder)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("firmware");
+    for (const std::string& path :
+         std::vector<std::string>{"firmware", "firmware/", dir.path() + "/firmware"}) {
+        write("z4led.inc", path + "\r\n", path);
+        EXPECT_EQ(test::readFile("firmware/z4led.inc"), path + "\r\n");
+    }
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"firmware"});
+    EXPECT_EQ(test::directoryEntries("firmware"), std::vector<std::string>{"z4led.inc"});
+}
+
+TEST_P(Writer, MissingFolderIsNotFound)
+{
+    const test::ScratchDir dir;
+    PosixIncludeWriter writer(calls_);
+    test::expectError([&] { writer.tryHold("nowhere"); }, test::kFileNotFound);
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{});
+}
+
+// A file begun but never committed stays as it was, and one that was not
+// there stays away.
+TEST_P(Writer, FileBegunButNotCommittedStaysAsItWas)
+{
+    const test::ScratchDir dir;
+    test::writeFile("iftable.inc", "earlier");
+    {
+        PosixIncludeWriter writer(calls_);
+        const auto hold = writer.tryHold("");
+        ASSERT_TRUE(hold);
+        hold->begin("iftable.inc");
+        hold->begin("t1234led.inc");
+    }
+    EXPECT_EQ(test::readFile("iftable.inc"), "earlier");
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"iftable.inc"});
+}
+
+// --- What the replacement keeps -------------------------------------------------
+
+struct ModeCase {
+    const char* name;
+    mode_t mode; // of the replaced file, under umask 022
+};
+
+class KeptMode : public testing::TestWithParam<std::tuple<WriterKind, ModeCase>> {};
+
+// The umask narrows a new file's mode: only an explicit fchmod keeps modes
+// with group or other write bits.
+TEST_P(KeptMode, ReplacementKeepsTheModeOfTheReplacedFile)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    test::writeFile("iftable.inc", "old");
+    ASSERT_EQ(::chmod("iftable.inc", c.mode), 0);
+    const mode_t previous = ::umask(022);
+    test::writeInclude(test::KindFileSystem(kind), "iftable.inc", "new\r\n");
+    ::umask(previous);
+    EXPECT_EQ(statOf("iftable.inc").st_mode & 07777, c.mode);
+    EXPECT_EQ(test::readFile("iftable.inc"), "new\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, KeptMode,
+    testing::Combine(kKinds, testing::Values(ModeCase{"OwnerAndGroupRead", 0640},
+                                             ModeCase{"OthersWrite", 0606}, ModeCase{"EveryoneWrites", 0666},
+                                             ModeCase{"GroupWrites", 0664}, ModeCase{"OwnerOnly", 0600})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+TEST_P(Writer, NewFileGetsTheUsualPermissions)
+{
+    const test::ScratchDir dir;
+    const mode_t previous = ::umask(022);
+    write("iftable.inc", "");
+    ::umask(previous);
+    EXPECT_EQ(statOf("iftable.inc").st_mode & 07777, 0644U);
+}
+
+TEST_P(Writer, ReplacementKeepsTheOwnerOfTheReplacedFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const test::ScratchDir dir;
+    test::writeFile("iftable.inc", "old");
+    ASSERT_EQ(::chown("iftable.inc", kNobody, kNoGroup), 0);
+    const ino_t before = statOf("iftable.inc").st_ino;
+    write("iftable.inc", "new\r\n");
+    const struct stat st = statOf("iftable.inc");
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNoGroup);
+    EXPECT_NE(st.st_ino, before) << "replaced, not written in place";
+    EXPECT_EQ(test::readFile("iftable.inc"), "new\r\n");
+}
+
+// An access control list as the kernel stores it in system.posix_acl_access:
+// the owner rw, the user nobody rw, the group r, the mask rw, others r.
+std::string aclGivingNobodyWrite()
+{
+    std::string bytes;
+    const auto put32 = [&bytes](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&bytes](std::uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        put16(tag);
+        put16(perm);
+        put32(id);
+    };
+    constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+    put32(2);                   // version
+    entry(0x01, 6, kUndefined); // owner
+    entry(0x02, 6, kNobody);    // a named user
+    entry(0x04, 4, kUndefined); // the group
+    entry(0x10, 6, kUndefined); // mask
+    entry(0x20, 4, kUndefined); // others
+    return bytes;
+}
+
+std::optional<std::string> attributeOf(const char* path, const char* name)
+{
+    char value[1024];
+    const ssize_t size = ::getxattr(path, name, value, sizeof value);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(size));
+}
+
+// What a careful editor keeps: extended attributes and the access control list
+// (which sets the group bits of the mode to its mask).
+TEST_P(Writer, ReplacementKeepsAttributesAndAccessControlList)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX has no call that sees extended attributes; the Linux writer keeps them";
+    const test::ScratchDir dir;
+    test::writeFile("t1234led.inc", "old");
+    const std::string acl = aclGivingNobodyWrite();
+    if (::setxattr("t1234led.inc", "user.origin", "firmware", 8, 0) != 0 ||
+        ::setxattr("t1234led.inc", "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no user attributes or access control lists: "
+                     << std::strerror(errno);
+    const struct stat before = statOf("t1234led.inc");
+    ASSERT_EQ(before.st_mode & 07777, 0664U); // the mask shows as the group's bits
+
+    write("t1234led.inc", "new\r\n");
+    const struct stat after = statOf("t1234led.inc");
+    EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(attributeOf("t1234led.inc", "user.origin"), "firmware");
+    EXPECT_EQ(attributeOf("t1234led.inc", "system.posix_acl_access"), acl);
+    EXPECT_EQ(after.st_mode & 07777, 0664U);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A folder with a default access control list gives every new file one; the
+// replacement of a file that has none (made before the folder got its default)
+// gets none either.
+TEST_P(Writer, ReplacementGainsNoAccessControlListFromTheFolder)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX has no call that sees access control lists; the Linux writer keeps them";
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("fw");
+    test::writeFile("fw/iftable.inc", "old");
+    ASSERT_EQ(::chmod("fw/iftable.inc", 0644), 0);
+    const std::string acl = aclGivingNobodyWrite();
+    if (::setxattr("fw", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no access control lists: " << std::strerror(errno);
+    write("iftable.inc", "new\r\n", "fw");
+    EXPECT_EQ(test::readFile("fw/iftable.inc"), "new\r\n");
+    EXPECT_EQ(attributeOf("fw/iftable.inc", "system.posix_acl_access"), std::nullopt);
+    EXPECT_EQ(statOf("fw/iftable.inc").st_mode & 07777, 0644U);
+}
+
+// The inode flags chattr sets: here "no dump" and "no access time".
+TEST_P(Writer, ReplacementKeepsInodeFlags)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX has no inode flags; the Linux writer keeps them";
+    const test::ScratchDir dir;
+    test::writeFile("z4led.inc", "old");
+    const int fd = ::open("z4led.inc", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool supported = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_NODUMP_FL | FS_NOATIME_FL;
+    const bool set = supported && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (!set)
+        GTEST_SKIP() << "this file system takes no inode flags: " << std::strerror(errno);
+
+    write("z4led.inc", "new\r\n");
+    const int after = ::open("z4led.inc", O_RDONLY);
+    ASSERT_GE(after, 0);
+    int kept = 0;
+    EXPECT_EQ(::ioctl(after, FS_IOC_GETFLAGS, &kept), 0);
+    ::close(after);
+    EXPECT_EQ(kept & (FS_NODUMP_FL | FS_NOATIME_FL), FS_NODUMP_FL | FS_NOATIME_FL);
+    EXPECT_EQ(test::readFile("z4led.inc"), "new\r\n");
+}
+
+// --- Written in place where the replacement could not keep the file's own ------
+
+enum class Refused { Owner, Attributes, Mode };
+
+struct RefusedCase {
+    const char* name;
+    Refused refused;
+};
+
+// Refuses to give the new file the replaced file's owner, attributes or mode.
+class RefusingFileSystem : public test::KindFileSystem {
+  public:
+    RefusingFileSystem(const WriterKind& kind, Refused refused) : KindFileSystem(kind), refused_(refused) {}
+    int fchown(int fd, uid_t owner, gid_t group) const override
+    {
+        return refused_ == Refused::Owner ? (errno = EPERM, -1) : KindFileSystem::fchown(fd, owner, group);
+    }
+    int keepAttributes(int from, int to) const override
+    {
+        return refused_ == Refused::Attributes ? (errno = ENOTSUP, -1)
+                                               : KindFileSystem::keepAttributes(from, to);
+    }
+    int fchmod(int fd, mode_t mode) const override
+    {
+        return refused_ == Refused::Mode ? (errno = EPERM, -1) : KindFileSystem::fchmod(fd, mode);
+    }
+
+  private:
+    Refused refused_;
+};
+
+class CannotKeep : public testing::TestWithParam<std::tuple<WriterKind, RefusedCase>> {};
+
+TEST_P(CannotKeep, WritesTheFileInPlace)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    test::writeFile("t1234led.inc", "an earlier and longer text");
+    ASSERT_EQ(::chmod("t1234led.inc", 0640), 0);
+    if (::geteuid() == 0) { // so that the owner must be given
+        ASSERT_EQ(::chown("t1234led.inc", kNobody, kNoGroup), 0);
+    }
+    const struct stat before = statOf("t1234led.inc");
+    test::writeInclude(RefusingFileSystem(kind, c.refused), "t1234led.inc", "new\r\n");
+    const struct stat after = statOf("t1234led.inc");
+    EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"t1234led.inc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, CannotKeep,
+                         testing::Combine(kKinds,
+                                          testing::Values(RefusedCase{"Owner", Refused::Owner},
+                                                          RefusedCase{"Attributes", Refused::Attributes},
+                                                          RefusedCase{"Mode", Refused::Mode})),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+
+// Another user's file that the user may write, in the user's own folder and in
+// a sticky folder (as /tmp is): it stays the other user's, written in place.
+struct ForeignCase {
+    const char* name;
+    mode_t folderMode;
+};
+
+class ForeignFile : public testing::TestWithParam<std::tuple<WriterKind, ForeignCase>> {};
+
+TEST_P(ForeignFile, StaysItsOwnersAndIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of two users";
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    ASSERT_EQ(::chmod(".", 0755), 0); // nobody may pass
+    std::filesystem::create_directory("shared");
+    ASSERT_EQ(::chmod("shared", c.folderMode), 0);
+    ASSERT_EQ(::chown("shared", c.folderMode & S_ISVTX ? 0 : kNobody, 0), 0);
+    test::writeFile("shared/iftable.inc", "another user's");
+    ASSERT_EQ(::chown("shared/iftable.inc", 1, 1), 0); // the user "daemon"
+    ASSERT_EQ(::chmod("shared/iftable.inc", 0666), 0);
+    const struct stat before = statOf("shared/iftable.inc");
+
+    const std::string answer = asNobody([kind = kind] {
+        return outcomeOf(
+            [&] { test::writeInclude(test::KindFileSystem(kind), "iftable.inc", "new\r\n", "shared"); });
+    });
+    EXPECT_EQ(answer, "no error");
+    const struct stat after = statOf("shared/iftable.inc");
+    EXPECT_EQ(test::readFile("shared/iftable.inc"), "new\r\n");
+    EXPECT_EQ(after.st_uid, 1U);
+    EXPECT_EQ(after.st_gid, 1U);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(test::directoryEntries("shared"), std::vector<std::string>{"iftable.inc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ForeignFile,
+                         testing::Combine(kKinds, testing::Values(ForeignCase{"UsersOwnFolder", 0755},
+                                                                  ForeignCase{"StickyFolder", 01777})),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+
+// A folder where names may be added but not renamed or removed (chattr +a):
+// every file is written in place, an earlier one and a new one, and no
+// temporary name is made, which could never be removed again.
+TEST_P(Writer, AppendOnlyFolderGetsItsFilesInPlace)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX cannot tell an append-only folder; the Linux writer can";
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("kept");
+    test::writeFile("kept/iftable.inc", "an earlier and longer text");
+    const int folder = ::open("kept", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const auto setAppendOnly = [folder](bool on) {
+        int flags = 0;
+        if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        return ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+    };
+    if (!setAppendOnly(true)) {
+        ::close(folder);
+        GTEST_SKIP() << "cannot make a folder append-only here (needs root and a file system with flags): "
+                     << std::strerror(errno);
+    }
+    const std::string first = outcomeOf([&] { write("iftable.inc", "new\r\n", "kept"); });
+    const std::string second = outcomeOf([&] { write("z4led.inc", "", "kept"); });
+    const auto entries = test::directoryEntries("kept");
+    setAppendOnly(false);
+    ::close(folder);
+    EXPECT_EQ(first, "no error");
+    EXPECT_EQ(second, "no error");
+    EXPECT_EQ(entries, (std::vector<std::string>{"iftable.inc", "z4led.inc"}));
+    EXPECT_EQ(test::readFile("kept/iftable.inc"), "new\r\n");
+    EXPECT_EQ(test::readFile("kept/z4led.inc"), "");
+}
+
+// --- New files: whole or not at all ------------------------------------------------
+
+// With no byte allowed to be written (ulimit -f 0) a new file does not appear,
+// neither under its name nor behind a link to a file not there yet.
+TEST_P(Writer, NewFileAppearsWholeOrNotAtAll)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("fw");
+    std::filesystem::create_symlink("fw/t1234led.inc", "t1234led.inc");
+    const test::ChildResult child = test::runInChild([this] {
+        const struct rlimit none {
+            0, 0
+        };
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+            return std::string("cannot limit the file size");
+        return outcomeOf([&] { write("iftable.inc", "; IF: 10.000000\r\n"); }) + " / " +
+               outcomeOf([&] { write("t1234led.inc", "T1          equ       .161\r\n"); });
+    });
+    ASSERT_TRUE(child.exitedNormally()) << child.status;
+    EXPECT_EQ(child.answer, test::ioError(EFBIG) + " / " + test::ioError(EFBIG));
+    EXPECT_EQ(allEntries(), (std::vector<std::string>{"fw", "t1234led.inc"}));
+}
+
+// --- What stands under the file's name -------------------------------------------
+
+struct TargetCase {
+    const char* name;
+    void (*setUp)();
+    std::optional<std::string> error; // of writing "new\r\n" to t1234led.inc; none: it succeeds
+    void (*check)();
+};
+
+class Target : public testing::TestWithParam<std::tuple<WriterKind, TargetCase>> {};
+
+// Counts how often the file itself is opened.
+class CountingFileSystem : public test::KindFileSystem {
+  public:
+    using KindFileSystem::KindFileSystem;
+    int openat(int dirFd, const char* path, int flags, mode_t mode) const override
+    {
+        if (std::string(path) == "t1234led.inc")
+            ++opens;
+        return KindFileSystem::openat(dirFd, path, flags, mode);
+    }
+    mutable int opens = 0;
+};
+
+int targetOpens = 0;     // how often the row's writer opened the file
+pid_t fifoReader = -1;   // the process reading a row's FIFO
+ino_t replacedInode = 0; // the file a row expects to be replaced, not rewritten
+
+TEST_P(Target, IsWrittenAsItsKindRequires)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    c.setUp();
+    alarm(30); // a FIFO must never make the writer wait
+    const CountingFileSystem calls(kind);
+    const auto write = [&] { test::writeInclude(calls, "t1234led.inc", "new\r\n"); };
+    if (c.error)
+        test::expectError(write, *c.error);
+    else
+        EXPECT_NO_THROW(write());
+    alarm(0);
+    targetOpens = calls.opens;
+    c.check();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A reader like cat, in a child process: it reads the FIFO "t1234led.inc" until
+// the last writer closes and keeps what it got in "received".
+void startFifoReader()
+{
+    ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0);
+    fifoReader = ::fork();
+    ASSERT_GE(fifoReader, 0);
+    if (fifoReader == 0) {
+        std::string got;
+        const int fd = ::open("t1234led.inc", O_RDONLY);
+        char bytes[64];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, bytes, sizeof bytes)) > 0;)
+            got.append(bytes, static_cast<std::size_t>(n));
+        const int out = ::open("received", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool sent =
+            out >= 0 && ::write(out, got.data(), got.size()) == static_cast<ssize_t>(got.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::usleep(100000); // the reader is waiting in open
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Target,
+    testing::Combine(
+        kKinds,
+        testing::Values(
+            TargetCase{"LinkToAFile",
+                       [] {
+                           std::filesystem::create_directory("real");
+                           test::writeFile("real/t1234led.inc", "old");
+                           std::filesystem::create_symlink("real/t1234led.inc", "t1234led.inc");
+                           replacedInode = statOf("real/t1234led.inc").st_ino;
+                       },
+                       std::nullopt,
+                       [] {
+                           EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                           EXPECT_EQ(std::filesystem::read_symlink("t1234led.inc"), "real/t1234led.inc");
+                           EXPECT_EQ(test::readFile("real/t1234led.inc"), "new\r\n");
+                           EXPECT_NE(statOf("real/t1234led.inc").st_ino, replacedInode);
+                           EXPECT_EQ(allEntries(),
+                                     (std::vector<std::string>{"real", "real/t1234led.inc", "t1234led.inc"}));
+                       }},
+            TargetCase{"AbsoluteLinkToAFile",
+                       [] {
+                           std::filesystem::create_directory("real");
+                           test::writeFile("real/t1234led.inc", "old");
+                           std::filesystem::create_symlink(std::filesystem::absolute("real/t1234led.inc"),
+                                                           "t1234led.inc");
+                           replacedInode = statOf("real/t1234led.inc").st_ino;
+                       },
+                       std::nullopt,
+                       [] {
+                           EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                           EXPECT_EQ(test::readFile("real/t1234led.inc"), "new\r\n");
+                           EXPECT_NE(statOf("real/t1234led.inc").st_ino, replacedInode);
+                       }},
+            TargetCase{"ChainOfLinks",
+                       [] {
+                           std::filesystem::create_directories("a/b");
+                           test::writeFile("a/b/t1234led.inc", "old");
+                           std::filesystem::create_symlink("b/t1234led.inc", "a/step");
+                           std::filesystem::create_symlink("a/step", "t1234led.inc");
+                           replacedInode = statOf("a/b/t1234led.inc").st_ino;
+                       },
+                       std::nullopt,
+                       [] {
+                           EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                           EXPECT_TRUE(std::filesystem::is_symlink("a/step"));
+                           EXPECT_EQ(test::readFile("a/b/t1234led.inc"), "new\r\n");
+                           EXPECT_NE(statOf("a/b/t1234led.inc").st_ino, replacedInode);
+                       }},
+            TargetCase{"LinkToAFileNotThereYet",
+                       [] {
+                           std::filesystem::create_directory("fw");
+                           std::filesystem::create_symlink("fw/t1234led.inc", "t1234led.inc");
+                       },
+                       std::nullopt,
+                       [] {
+                           EXPECT_TRUE(std::filesystem::is_symlink("t1234led.inc"));
+                           EXPECT_TRUE(std::filesystem::is_regular_file(
+                               std::filesystem::symlink_status("fw/t1234led.inc")));
+                           EXPECT_EQ(test::readFile("fw/t1234led.inc"), "new\r\n");
+                       }},
+            TargetCase{"LinkIntoAMissingFolder",
+                       [] { std::filesystem::create_symlink("nowhere/t1234led.inc", "t1234led.inc"); },
+                       test::kFileNotFound,
+                       [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
+            TargetCase{"LinkToItself",
+                       [] { std::filesystem::create_symlink("t1234led.inc", "t1234led.inc"); },
+                       test::ioError(ELOOP),
+                       [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
+            TargetCase{"FileWithSeveralNames",
+                       [] {
+                           test::writeFile("t1234led.inc", "an earlier and longer text");
+                           std::filesystem::create_hard_link("t1234led.inc", "copy.inc");
+                       },
+                       std::nullopt,
+                       [] {
+                           EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+                           EXPECT_EQ(test::readFile("copy.inc"), "new\r\n");
+                           EXPECT_EQ(statOf("copy.inc").st_ino, statOf("t1234led.inc").st_ino);
+                           EXPECT_EQ(statOf("copy.inc").st_nlink, 2U);
+                       }},
+            TargetCase{"FifoWithoutReader", [] { ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0); },
+                       test::ioError(ENXIO), [] { EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode)); }},
+            TargetCase{"FifoWithReader", startFifoReader, std::nullopt,
+                       [] {
+                           int status = 0;
+                           ASSERT_EQ(::waitpid(fifoReader, &status, 0), fifoReader);
+                           EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                           EXPECT_EQ(test::readFile("received"), "new\r\n");
+                           // Closed only once written: a close in between ends the reader's input.
+                           EXPECT_EQ(targetOpens, 1);
+                           EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode));
+                       }},
+            TargetCase{"Directory", [] { std::filesystem::create_directory("t1234led.inc"); },
+                       test::kFileAccessDenied,
+                       [] { EXPECT_EQ(allEntries(), std::vector<std::string>{"t1234led.inc"}); }},
+            TargetCase{"NameLikeATemporaryFile",
+                       [] {
+                           test::writeFile(".t1234led.inc.backup.tmp", "mine");
+                           test::writeFile(".t1234led.inc.1-x.tmp", "mine too");
+                           test::writeFile("t1234led.inc.kelvara.tmp", "and mine");
+                       },
+                       std::nullopt,
+                       [] {
+                           EXPECT_EQ(test::readFile(".t1234led.inc.backup.tmp"), "mine");
+                           EXPECT_EQ(test::readFile(".t1234led.inc.1-x.tmp"), "mine too");
+                           EXPECT_EQ(test::readFile("t1234led.inc.kelvara.tmp"), "and mine");
+                           EXPECT_EQ(test::readFile("t1234led.inc"), "new\r\n");
+                       }})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+// A FIFO whose reader leaves before the text comes: the write fails as a write
+// to a closed pipe does, "I/O error 32", and the process lives on (SIGPIPE
+// would end it at once, with no word to the user).
+TEST_P(Writer, FifoWhoseReaderLeftEndsWithAnErrorNotTheProgram)
+{
+    const test::ScratchDir dir;
+    ASSERT_EQ(::mkfifo("t1234led.inc", 0644), 0);
+    int go[2];   // the reader is told to leave
+    int gone[2]; // ... and says it has
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(gone), 0);
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        ::close(go[1]);
+        ::close(gone[0]);
+        const int fd = ::open("t1234led.inc", O_RDONLY);
+        char told = 0;
+        const bool leaves = ::read(go[0], &told, 1) == 1 && fd >= 0 && ::close(fd) == 0;
+        ::_exit(leaves && ::write(gone[1], "x", 1) == 1 ? 0 : 1);
+    }
+    ::close(go[0]);
+    ::close(gone[1]);
+    ::usleep(100000); // the reader has the FIFO open
+
+    const test::ChildResult press = test::runInChild([&] {
+        PosixIncludeWriter writer(calls_);
+        const auto hold = writer.tryHold("");
+        const auto file = hold->begin("t1234led.inc");
+        // The reader leaves between the file's beginning and its text.
+        char left = 0;
+        const bool told = ::write(go[1], "x", 1) == 1 && ::read(gone[0], &left, 1) == 1;
+        return std::string(told ? "" : "the reader did not leave / ") +
+               outcomeOf([&] { file->commit("T1          equ       .161\r\n"); }) + " / alive";
+    });
+    ::close(go[1]);
+    ::close(gone[0]);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_TRUE(press.exitedNormally()) << "status " << press.status << " (SIGPIPE is " << SIGPIPE << ")";
+    EXPECT_EQ(press.answer, test::ioError(EPIPE) + " / alive");
+}
+
+// --- Held folders and stray temporary names -------------------------------------------
+
+TEST_P(Writer, FolderIsHeldByOneHoldAtATime)
+{
+    const test::ScratchDir dir;
+    PosixIncludeWriter first(calls_);
+    PosixIncludeWriter second(calls_);
+    auto hold = first.tryHold("");
+    ASSERT_TRUE(hold);
+    EXPECT_FALSE(second.tryHold("")) << "the same folder";
+    EXPECT_FALSE(second.tryHold(dir.path())) << "the same folder by another path";
+    std::filesystem::create_directory("other");
+    EXPECT_TRUE(second.tryHold("other")) << "another folder";
+    hold.reset();
+    EXPECT_TRUE(second.tryHold(""));
+}
+
+// Whatever temporary names killed presses left in the folder go when the next
+// press takes it, whichever files that press writes; other names stay.
+TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesOfEveryIncludeFile)
+{
+    const test::ScratchDir dir;
+    for (const auto& name : test::kIncludeFiles)
+        test::writeFile(PosixIncludeWriter::temporaryName(name), "half");
+    test::writeFile(".t1234led.inc.55-0.tmp", "not ours");
+    test::writeFile(PosixIncludeWriter::temporaryName("firmware.asm"), "not an include file's");
+    PosixIncludeWriter writer(calls_);
+    EXPECT_TRUE(writer.tryHold(""));
+    EXPECT_EQ(test::directoryEntries(),
+              (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".t1234led.inc.55-0.tmp"}));
+}
+
+TEST_P(Writer, NamesTheFolderAbsolutely)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("fw");
+    PosixIncludeWriter writer(calls_);
+    EXPECT_EQ(writer.folderName(""), dir.path());
+    EXPECT_EQ(writer.folderName("fw/"), dir.path() + "/fw");
+}
+
+// --- The memory writer ------------------------------------------------------------------
+
+// It keeps each file's name and latest bytes, touches no folder, and is held
+// by one press at a time.
+TEST(MemoryIncludeWriter, KeepsEachFilesNameAndBytesAndTouchesNoFolder)
+{
+    const test::ScratchDir dir;
+    MemoryIncludeWriter memory;
+    {
+        const auto hold = memory.tryHold("firmware");
+        ASSERT_TRUE(hold);
+        EXPECT_FALSE(memory.tryHold("elsewhere"));
+        hold->begin("iftable.inc")->commit("first\r\n");
+        hold->begin("z4led.inc")->commit("");
+        hold->begin("t1234led.inc"); // begun, never committed
+        hold->begin("iftable.inc")->commit("second\r\n");
+        hold->finish();
+    }
+    EXPECT_EQ(memory.files(), (std::vector<IncludeFile>{{"iftable.inc", "second\r\n"}, {"z4led.inc", ""}}));
+    ASSERT_NE(memory.find("z4led.inc"), nullptr);
+    EXPECT_EQ(memory.find("t1234led.inc"), nullptr);
+    EXPECT_TRUE(memory.tryHold(""));
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace kelvara
