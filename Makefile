@@ -3,8 +3,8 @@
 #
 # The builds are the presets of CMakePresets.json: `default`, or `ci` (warnings
 # as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/,
-# `fuzz` in build-fuzz/ and `arm64` (cross-built, run under qemu-user) in
-# build-arm64/.
+# `fuzz` in build-fuzz/, `arm64` (cross-built, run under qemu-user) in
+# build-arm64/ and `windows` (kelvara-cli.exe) in build-windows/.
 
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build run test bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz format clean
+.PHONY: all setup build run test bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -80,8 +80,25 @@ fuzz-build: setup
 fuzz: fuzz-build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
+# build-windows/kelvara-cli.exe, cross-built for 64-bit Windows and linked
+# statically, packed with its README into
+# build-windows/kelvara-cli-<version>-windows-x86_64.zip.
+windows: setup
+	$(call configure,windows,build-windows)
+	cmake --build --preset windows -j$(JOBS)
+
+# Under wine, without a display (see scripts/test-windows.sh): the Windows
+# code's own tests, then the companion's tests, built for Linux, against the
+# Windows kelvara-cli.exe.
+test-windows: windows
+	cmake --build --preset windows -j$(JOBS) --target kelvara_windows_tests
+	$(call configure,$(PRESET),build)
+	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara_cli_tests
+	@bash scripts/test-windows.sh build-windows/kelvara_windows_tests.exe build-windows/kelvara-cli.exe \
+	  build/tests/kelvara_cli_tests
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-arm64
+	rm -rf build build-sanitize build-fuzz build-arm64 build-windows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,11 @@ std::string conversionErrorMessage(std::string_view text);
 // The message of a failed file operation, from the errno value it set.
 std::string fileErrorMessage(int errnoValue);
 [[noreturn]] void raiseFileError(int errnoValue);
+
+// The message of a failed Windows file call, from the code GetLastError gave:
+// the message the errno of the same cause gives, else "I/O error <code>".
+std::string windowsFileErrorMessage(std::uint32_t code);
+[[noreturn]] void raiseWindowsFileError(std::uint32_t code);
 
 // The text of the error box: the message, with "." appended when its last
 // character's code is above that of ".".

@@ -4,6 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#ifdef _WIN32
+#include "calc/WideText.h"
+
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -90,6 +96,23 @@ std::vector<std::string> splitEmptyValues(const CLI::App& app, int argc, const c
     return args;
 }
 
+#ifdef _WIN32
+// CLI11 hands narrow paths to the system in the ANSI code page; the program's
+// texts are UTF-8. The same check and messages, through the wide call.
+const CLI::Validator kExistingDirectory(
+    [](std::string& path) -> std::string {
+        const DWORD attributes = ::GetFileAttributesW(toUtf16(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return "Directory does not exist: " + path;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return "Directory is actually a file: " + path;
+        return {};
+    },
+    "DIR", "EXISTING_DIRECTORY");
+#else
+const CLI::Validator& kExistingDirectory = CLI::ExistingDirectory;
+#endif
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
@@ -130,7 +153,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     app.add_option("-d,--dir", options.dir,
                    "folder the include files go to (default: the working\ndirectory); it must exist")
         ->option_text("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(kExistingDirectory);
     app.add_flag("-n,--dry-run", options.dryRun, "search and print, write no file");
     app.add_flag("--json", options.json, "print one JSON object instead of text");
     app.add_flag("--list-projects", options.listProjects,

@@ -8,9 +8,11 @@
 #include "cli/PressOutput.h"
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
+#include "cli/Terminal.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,12 +22,9 @@ using namespace kelvara::cli;
 // Everything a run prints, written at the end in one go.
 int finish(const std::string& out, const std::string& err, int status)
 {
-    if (!out.empty())
-        std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0)
+    if (!writeText(stdout, out))
         status = kExitError;
-    if (!err.empty())
-        std::fwrite(err.data(), 1, err.size(), stderr);
+    writeText(stderr, err);
     return status;
 }
 
@@ -38,11 +37,13 @@ std::string projectList()
     return out;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(const std::vector<std::string>& args)
 {
-    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    useBinaryStandardStreams();
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (!parsed.options)
         return finish(parsed.out, parsed.err, parsed.exitStatus);
     const CliOptions& options = *parsed.options;
@@ -63,4 +64,16 @@ int main(int argc, char** argv)
     const PressReport report = runPress(options, separator);
     return finish(options.json ? pressJson(report) : pressText(report), pressErrorText(report),
                   report.exitStatus());
+}
+
+} // namespace
+
+// Windows hands the command line over as UTF-16 (wmain, linked with -municode).
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv)
+#else
+int main(int argc, char** argv)
+#endif
+{
+    return run(utf8Arguments(argc, argv));
 }

@@ -9,7 +9,7 @@ namespace kelvara {
 // firmware's source file); any other path must be a folder that exists and may
 // be written.
 struct FolderChoice {
-    std::string folder;  // absolute, without a trailing "/" (but "/" itself)
+    std::string folder;  // absolute, without a trailing "/" (but "/" itself; Windows: "C:\")
     std::string problem; // empty when the folder can be used
 };
 

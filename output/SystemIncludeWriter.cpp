@@ -1,7 +1,12 @@
 // The include-file writer of the system the program is built for.
 
 #include "output/IncludeWriter.h"
+
+#if defined(_WIN32)
+#include "output/WindowsIncludeWriter.h"
+#else
 #include "output/PosixIncludeWriter.h"
+#endif
 
 #if defined(__linux__)
 #include "output/LinuxFileSystem.h"
@@ -11,7 +16,9 @@ namespace kelvara {
 
 std::unique_ptr<IncludeWriter> makeSystemIncludeWriter()
 {
-#if defined(__linux__)
+#if defined(_WIN32)
+    return std::make_unique<WindowsIncludeWriter>();
+#elif defined(__linux__)
     return std::make_unique<PosixIncludeWriter>(linuxFileSystem());
 #else
     return std::make_unique<PosixIncludeWriter>(posixFileSystem());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the tests, the benchmarks,
-# the fuzzers, the package checks and the arm64 cross build (its compiler and
-# runtime libraries, qemu-user to run it) need and the machine does not have yet;
+# the fuzzers, the package checks, the arm64 cross build (its compiler and
+# runtime libraries, qemu-user to run it) and the Windows companion (cross
+# compiler, wine to test it, zip to pack it) need and the machine does not have yet;
 # then makes sure the comma-locale used by the tests exists. Safe to run again:
 # it installs nothing that is already there, and then asks dpkg only once.
 set -euo pipefail
@@ -17,6 +18,7 @@ packages=(
   scdoc librsvg2-bin
   dpkg-dev file lintian appstream desktop-file-utils
   g++-aarch64-linux-gnu qemu-user
+  g++-mingw-w64-x86-64-posix wine wine64 zip
 )
 
 # One dpkg-query for all of them; a package dpkg has never heard of is not listed.

@@ -44,15 +44,32 @@ CommandLine readCommandLine(const QStringList& arguments)
     line.action = CommandLine::Action::OpenWindow;
     if (folders.isEmpty())
         return line;
-    // File names are bytes in the locale's encoding, as QFile passes them on.
-    const FolderChoice choice = chooseIncludeFolder(QFile::encodeName(folders.front()).toStdString());
+    const FolderChoice choice = chooseIncludeFolder(corePath(folders.front()));
     if (!choice.problem.empty()) {
         line.action = CommandLine::Action::Fail;
-        line.text = QFile::decodeName(QByteArray::fromStdString(choice.problem));
+        line.text = fromCorePath(choice.problem);
         return line;
     }
-    line.folder = QFile::decodeName(QByteArray::fromStdString(choice.folder));
+    line.folder = fromCorePath(choice.folder);
     return line;
+}
+
+std::string corePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString fromCorePath(const std::string& path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
 }
 
 QString captionWithFolder(const QString& caption, const QString& folder, const QString& home)

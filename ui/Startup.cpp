@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 
 namespace kelvara {
 
@@ -68,7 +67,7 @@ int runKelvara(int& argc, char** argv)
         return reportStartupProblem(line.text, services, stderr);
 
     IncludeFolder output;
-    output.path = QFile::encodeName(line.folder).toStdString();
+    output.path = corePath(line.folder);
     Tform1 form1(services, output);
     if (!line.folder.isEmpty())
         form1.setWindowTitle(captionWithFolder(form1.windowTitle(), line.folder, QDir::homePath()));

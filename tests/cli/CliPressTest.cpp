@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +48,7 @@ const std::map<InputField, std::string> kFieldOptions = {{InputField::Xtal, "--x
                                                          {InputField::ExpectedU, "--expected-uhf"}};
 
 // What stands in the scratch folder before the press.
-enum class Setup { Nothing, FolderForIfTable, FolderForZFile };
+enum class Setup { Nothing, FolderForIfTable, FolderForZFile, OldFullSet };
 
 struct PressRow {
     const char* name;
@@ -93,6 +94,14 @@ const std::vector<PressRow> kPressRows = {
      ""},
     {"negative_xtal_text", 0, false, {{InputField::Xtal, "-5"}}, 0, ""},
     {"comma_xtal_text", 9, false, {{InputField::Xtal, " 10,5 "}}, 0, ""},
+    {"point_predivider_under_comma_locale",
+     8,
+     false,
+     {{InputField::Divide, "2.5"}},
+     1,
+     "",
+     Setup::Nothing,
+     "de_DE.UTF-8"},
     {"conversion_trailing_blank", 0, false, {{InputField::Divide, "12 "}}, 2, test::conversionError("12 ")},
     {"conversion_locale_comma",
      8,
@@ -107,7 +116,12 @@ const std::vector<PressRow> kPressRows = {
     {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, test::kIntegerOverflow},
     {"file_error_iftable", 0, false, {}, 2, test::kFileAccessDenied, Setup::FolderForIfTable},
     {"file_error_z_file", 1, false, {}, 2, test::kFileAccessDenied, Setup::FolderForZFile},
+    {"full_set_replaced_vhf_uhf", 2, false, {}, 0, "", Setup::OldFullSet},
+    {"full_set_replaced_lcd", 9, false, {}, 0, "", Setup::OldFullSet},
 };
+
+// What each include file holds before a press that replaces them.
+const std::string kOldText = "; written by an earlier press\r\n";
 
 // Every entry of the working directory with its bytes; a folder as "<folder>".
 std::map<std::string, std::string> snapshot()
@@ -124,6 +138,9 @@ void prepare(Setup setup)
         std::filesystem::create_directory("iftable.inc");
     if (setup == Setup::FolderForZFile)
         std::filesystem::create_directory("z4led.inc");
+    if (setup == Setup::OldFullSet)
+        for (const std::string& name : test::kIncludeFiles)
+            test::writeFile(name, kOldText);
 }
 
 // Sets LC_ALL for the object's lifetime.
@@ -291,6 +308,30 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
 
 INSTANTIATE_TEST_SUITE_P(Presses, CliPressTest, testing::ValuesIn(kPressRows), test::RowName());
 
+// A read-only include file is not replaced: the press ends with the access
+// error, and the file keeps its bytes and stays read-only. Root may write any
+// file on Linux, so there only another user sees this.
+TEST(CliReadOnlyTest, ReadOnlyFileIsRefusedAndKept)
+{
+    if (!test::cliIsWindowsProgram() && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files on Linux";
+    ScratchDir dir;
+    test::writeFile("z4led.inc", kOldText);
+    ASSERT_EQ(::chmod("z4led.inc", 0444), 0);
+    const test::CliRun run = test::runCli({"--project=0"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, test::inErrorBox(test::kFileAccessDenied) + "\n");
+    EXPECT_EQ(test::readFile("z4led.inc"), kOldText);
+    struct stat status {};
+    ASSERT_EQ(::stat("z4led.inc", &status), 0);
+    EXPECT_EQ(status.st_mode & 0222, 0u);
+    for (const std::string& name : test::directoryEntries())
+        EXPECT_NE(std::find(test::kIncludeFiles.begin(), test::kIncludeFiles.end(), name),
+                  test::kIncludeFiles.end())
+            << name;
+    ::chmod("z4led.inc", 0644);
+}
+
 // A dry run searches and reports as a press does but leaves the folder empty;
 // its JSON lists the files the press would have written.
 TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
@@ -406,6 +447,10 @@ TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
 // status 2, the busy error on stderr as the error box shows it, no file.
 TEST(CliFolderTurnTest, HeldFolderEndsWithTheBusyError)
 {
+    // The holder here is a Linux press; Windows presses take turns through a
+    // Windows object of their own, tried in tests/windows.
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "a Linux press's hold is not a Windows press's";
     ScratchDir dir;
     std::filesystem::create_directory("out");
     const test::FolderHolder holder("out");
@@ -448,7 +493,8 @@ TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
 {
     ScratchDir dir;
     const std::string xtal = "10\xff";
-    const std::string message = test::implausible(xtal);
+    // A Windows command line is UTF-16: there the byte arrives as U+FFFD already.
+    const std::string message = test::implausible(test::cliIsWindowsProgram() ? "10\xef\xbf\xbd" : xtal);
     const test::CliRun text = test::runCli({"--xtal=" + xtal, "--expected=1"});
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out, "file=iftable.inc\n" + message + "\n");

@@ -42,7 +42,24 @@ class CaptureFile {
     int fd_ = -1;
 };
 
+std::string environmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string programPath()
+{
+    const std::string chosen = environmentText("KELVARA_CLI_PROGRAM");
+    return chosen.empty() ? std::string(KELVARA_CLI_PATH) : chosen;
+}
+
 } // namespace
+
+bool cliIsWindowsProgram()
+{
+    return programPath().ends_with(".exe");
+}
 
 CliRun runCli(const std::vector<std::string>& args)
 {
@@ -53,9 +70,13 @@ CliRun runCli(const std::vector<std::string>& args)
     posix_spawn_file_actions_adddup2(&actions, out.fd(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), STDERR_FILENO);
 
-    // The emulator's words first (a cross build), then the program and its arguments.
+    // What starts the program: the runner KELVARA_CLI_RUNNER names (wine for a
+    // Windows build), else the emulator's words (a cross build); then the
+    // program and its arguments.
     std::vector<std::string> texts{KELVARA_CLI_LAUNCHER};
-    const std::string program = KELVARA_CLI_PATH;
+    if (const std::string runner = environmentText("KELVARA_CLI_RUNNER"); !runner.empty())
+        texts = {runner};
+    const std::string program = programPath();
     texts.push_back(program);
     texts.insert(texts.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -64,10 +85,10 @@ CliRun runCli(const std::vector<std::string>& args)
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+        throw std::runtime_error("cannot start " + std::string(argv.front()));
     int waitStatus = 0;
     if (::waitpid(pid, &waitStatus, 0) != pid)
         throw std::runtime_error("lost " + program);

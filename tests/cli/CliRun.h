@@ -12,9 +12,14 @@ struct CliRun {
     std::string err;
 };
 
-// Runs the built kelvara-cli with the arguments, in the working directory and
-// the environment of this process, and waits for it. A cross-built kelvara-cli
-// runs under the emulator of its build.
+// Runs kelvara-cli with the arguments, in the working directory and the
+// environment of this process, and waits for it. The program is the one built
+// beside the tests, or the one KELVARA_CLI_PROGRAM names. It is started by the
+// command KELVARA_CLI_RUNNER names (wine for a Windows build), found on the
+// PATH, or else a cross-built one by the emulator of its build.
 CliRun runCli(const std::vector<std::string>& args);
+
+// Whether the program under test is a Windows build (its name ends in ".exe").
+bool cliIsWindowsProgram();
 
 } // namespace kelvara::test

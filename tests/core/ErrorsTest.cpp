@@ -4,6 +4,7 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/TestNames.h"
 #include <cerrno>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,41 @@ INSTANTIATE_TEST_SUITE_P(
         ErrnoCase{"EXDEV", EXDEV, ioError(18)}),
     test::RowName());
 
+struct WindowsErrorCase {
+    const char* name;
+    std::uint32_t code;
+    std::string message;
+};
+
+class WindowsFileErrorMessage : public testing::TestWithParam<WindowsErrorCase> {};
+
+// The Windows writer's failures read as the errno of the same cause reads.
+TEST_P(WindowsFileErrorMessage, MapsTheCodeByMeaning)
+{
+    EXPECT_EQ(windowsFileErrorMessage(GetParam().code), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsCodes, WindowsFileErrorMessage,
+                         testing::Values(WindowsErrorCase{"file_not_found", 2, kFileNotFound},
+                                         WindowsErrorCase{"path_not_found", 3, kInvalidFilename},
+                                         WindowsErrorCase{"invalid_drive", 15, kInvalidFilename},
+                                         WindowsErrorCase{"invalid_name", 123, kInvalidFilename},
+                                         WindowsErrorCase{"bad_pathname", 161, kInvalidFilename},
+                                         WindowsErrorCase{"filename_too_long", 206, kInvalidFilename},
+                                         WindowsErrorCase{"not_a_directory", 267, kInvalidFilename},
+                                         WindowsErrorCase{"too_many_open_files", 4, kTooManyOpenFiles},
+                                         WindowsErrorCase{"access_denied", 5, kFileAccessDenied},
+                                         WindowsErrorCase{"write_protected", 19, kFileAccessDenied},
+                                         WindowsErrorCase{"delete_pending", 303, kFileAccessDenied},
+                                         WindowsErrorCase{"handle_disk_full", 39, kDiskFull},
+                                         WindowsErrorCase{"disk_full", 112, kDiskFull},
+                                         WindowsErrorCase{"quota_exceeded", 1295, kDiskFull},
+                                         WindowsErrorCase{"sharing_violation", 32, ioError(32)},
+                                         WindowsErrorCase{"lock_violation", 33, ioError(33)},
+                                         WindowsErrorCase{"not_ready", 21, ioError(21)},
+                                         WindowsErrorCase{"no_data_on_pipe", 232, ioError(232)}),
+                         test::RowName());
+
 struct BoxCase {
     const char* name;
     std::string message;
@@ -73,6 +109,7 @@ TEST(ConversionError, RepeatsTheTextUnharmed)
 TEST(Raise, ThrowsTheOneErrorTypeWithTheExactText)
 {
     expectError([] { raiseFileError(EISDIR); }, kFileAccessDenied);
+    expectError([] { raiseWindowsFileError(112); }, kDiskFull);
     expectError([] { raiseRangeCheck(); }, kRangeCheck);
     expectError([] { raiseIntegerOverflow(); }, kIntegerOverflow);
     expectError([] { raiseInvalidFloatOp(); }, kInvalidFloatOp);

@@ -1,0 +1,90 @@
+#include "cli/Terminal.h"
+
+#ifdef _WIN32
+#include "calc/WideText.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace kelvara::cli {
+
+namespace {
+
+bool writeBytes(std::FILE* stream, std::string_view text)
+{
+    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fflush(stream) == 0 && written;
+}
+
+#ifdef _WIN32
+
+// The console `stream` writes to, or nullptr when it goes to a file or pipe.
+HANDLE consoleOf(std::FILE* stream)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
+}
+
+bool writeConsole(HANDLE console, std::string_view text)
+{
+    const std::wstring wide = toUtf16(text);
+    constexpr std::size_t kChunk = 16384;
+    for (std::size_t done = 0; done < wide.size();) {
+        const auto chunk = static_cast<DWORD>(std::min(wide.size() - done, kChunk));
+        DWORD written = 0;
+        if (::WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) == 0 || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+#endif
+
+} // namespace
+
+std::vector<std::string> utf8Arguments(int argc, const char* const* argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+#ifdef _WIN32
+
+std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* wideArgv)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(toUtf8(wideArgv[i]));
+    return args;
+}
+
+void useBinaryStandardStreams()
+{
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+bool writeText(std::FILE* stream, std::string_view text)
+{
+    const HANDLE console = consoleOf(stream);
+    if (console == nullptr)
+        return writeBytes(stream, text);
+    return std::fflush(stream) == 0 && writeConsole(console, text);
+}
+
+#else
+
+void useBinaryStandardStreams() {}
+
+bool writeText(std::FILE* stream, std::string_view text)
+{
+    return writeBytes(stream, text);
+}
+
+#endif
+
+} // namespace kelvara::cli

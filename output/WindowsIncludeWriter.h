@@ -1,0 +1,27 @@
+#pragma once
+
+#include "output/IncludeWriter.h"
+
+namespace kelvara {
+
+// The include-file writer of Windows.
+//
+// A press holds its folder through a named mutex that carries the folder's
+// identity (volume and file index), so that two names of one folder share it
+// and nothing is created in the folder; the system releases it when the holding
+// process ends, however it ends.
+//
+// A file with one name is replaced as a whole: its text goes to a temporary
+// file beside it, which is flushed to the disk and then takes the file's place
+// through ReplaceFileW (which keeps the file's access list and attributes), or
+// MoveFileExW with write-through for a file not there yet. A read-only file is
+// refused ("File access denied"); a file with several names, a link, a device
+// and a file whose folder takes no new files are written in place. A press
+// removes the temporary files that an ended press left behind.
+class WindowsIncludeWriter : public IncludeWriter {
+  public:
+    std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
+    std::string folderName(const std::string& folder) const override;
+};
+
+} // namespace kelvara
