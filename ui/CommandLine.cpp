@@ -11,8 +11,9 @@ CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Finds the gate-time loop constants of frequency-counter firmware and writes them as "
-                       "assembler include files.\nWithout a folder the files go to the working directory."));
+        QStringLiteral("Finds the gate-time loop constants of frequency-counter firmware and writes\n"
+                       "them as assembler include files. Without a folder the files go to the working\n"
+                       "directory."));
     const QCommandLineOption help = parser.addHelpOption();
     // -V as most tools have it; -v as well, which the window took first.
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},

@@ -138,7 +138,9 @@ class StreamTest : public testing::TestWithParam<StreamRow> {};
 // the whole table's text (about 400 MB as text).
 TEST_P(StreamTest, FirstLineAtOnceAndMemoryFlat)
 {
-    test::PipedProgram table(largestTable(GetParam().args));
+    // Under AddressSanitizer freed memory waits in a quarantine of up to 256 MB
+    // before it is used again; kept small, it does not hide the program's own.
+    test::PipedProgram table(largestTable(GetParam().args), false, {"ASAN_OPTIONS=quarantine_size_mb=4"});
     ASSERT_EQ(table.readLine(60'000), std::optional<std::string>(GetParam().firstLine));
     for (int i = 0; i < 200'000; ++i)
         ASSERT_TRUE(table.readLine(60'000).has_value()) << i;

@@ -100,6 +100,8 @@ const std::vector<PressRow> kPressRows = {
     {"range_check_long_if", 0, false, {{InputField::IF, kLong}}, 2, test::kRangeCheck},
     {"range_check_long_reading", 9, false, {{InputField::ObservedU, kLong}}, 2, test::kRangeCheck},
     {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, test::kIntegerOverflow},
+    {"if_beyond_the_table", 0, false, {{InputField::IF, "167.77216"}}, 1, ""},
+    {"atv_if_beyond_the_table", 7, true, {{InputField::IF, "16777.216"}}, 1, ""},
     {"file_error_iftable", 0, false, {}, 2, test::kFileAccessDenied, Setup::FolderForIfTable},
     {"file_error_z_file", 1, false, {}, 2, test::kFileAccessDenied, Setup::FolderForZFile},
 };

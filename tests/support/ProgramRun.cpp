@@ -56,10 +56,13 @@ class CaptureFile {
     int fd_ = -1;
 };
 
-// The environment of this process without the named variables.
-std::vector<char*> environmentWithout(const std::vector<std::string>& unset)
+// The environment of this process without the named variables, with the added
+// ones ("NAME=value", which must outlive the result).
+std::vector<char*> environmentWithout(const std::vector<std::string>& unset, std::vector<std::string>& added)
 {
     std::vector<char*> kept;
+    for (auto& entry : added)
+        kept.push_back(entry.data());
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool drop = false;
         for (const auto& name : unset)
@@ -98,14 +101,15 @@ class SpawnSetup {
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    pid_t start(const std::vector<std::string>& command, const std::vector<std::string>& unset = {})
+    pid_t start(const std::vector<std::string>& command, const std::vector<std::string>& unset = {},
+                std::vector<std::string> added = {})
     {
         std::vector<std::string> texts = command;
         std::vector<char*> argv;
         for (auto& text : texts)
             argv.push_back(text.data());
         argv.push_back(nullptr);
-        std::vector<char*> environment = environmentWithout(unset);
+        std::vector<char*> environment = environmentWithout(unset, added);
         pid_t pid = -1;
         struct sigaction earlier {};
         if (sigpipeIgnored_) {
@@ -169,7 +173,8 @@ ProgramRun runProgram(const std::vector<std::string>& command, Output output,
     return run;
 }
 
-PipedProgram::PipedProgram(const std::vector<std::string>& command, bool sigpipeIgnored)
+PipedProgram::PipedProgram(const std::vector<std::string>& command, bool sigpipeIgnored,
+                           const std::vector<std::string>& added)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -179,7 +184,7 @@ PipedProgram::PipedProgram(const std::vector<std::string>& command, bool sigpipe
     posix_spawn_file_actions_adddup2(&setup.actions, ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, errFd_, STDERR_FILENO);
     try {
-        pid_ = setup.start(command);
+        pid_ = setup.start(command, {}, added);
     } catch (...) {
         ::close(ends[0]);
         ::close(ends[1]);

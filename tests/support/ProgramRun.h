@@ -36,7 +36,10 @@ ProgramRun runProgram(const std::vector<std::string>& command, Output output = O
 // leave it. It is killed and reaped at the latest when the object goes.
 class PipedProgram {
   public:
-    explicit PipedProgram(const std::vector<std::string>& command, bool sigpipeIgnored = false);
+    // `added` holds variables ("NAME=value") the program gets besides this
+    // process's environment.
+    explicit PipedProgram(const std::vector<std::string>& command, bool sigpipeIgnored = false,
+                          const std::vector<std::string>& added = {});
     ~PipedProgram();
     PipedProgram(const PipedProgram&) = delete;
     PipedProgram& operator=(const PipedProgram&) = delete;

@@ -105,6 +105,8 @@ void CommandLineTest::readsTheCommandLine()
     if (action == CommandLine::Action::Help) {
         QVERIFY(line.text.contains(QLatin1String("[FOLDER]")));
         QVERIFY(line.text.contains(QLatin1String("--version")));
+        for (const QString& helpLine : line.text.split(QLatin1Char('\n')))
+            QVERIFY2(helpLine.size() <= 80, qPrintable(helpLine));
     } else {
         QCOMPARE(line.text, text);
     }
