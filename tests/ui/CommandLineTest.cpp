@@ -105,8 +105,11 @@ void CommandLineTest::readsTheCommandLine()
     if (action == CommandLine::Action::Help) {
         QVERIFY(line.text.contains(QLatin1String("[FOLDER]")));
         QVERIFY(line.text.contains(QLatin1String("--version")));
+        // Every line fits 80 columns, but the first names the program as it
+        // was started (here the test's own path).
         for (const QString& helpLine : line.text.split(QLatin1Char('\n')))
-            QVERIFY2(helpLine.size() <= 80, qPrintable(helpLine));
+            QVERIFY2(helpLine.startsWith(QLatin1String("Usage: ")) || helpLine.size() <= 80,
+                     qPrintable(helpLine));
     } else {
         QCOMPARE(line.text, text);
     }
