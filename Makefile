@@ -10,6 +10,12 @@ PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 # Extra cache settings for the configure step, e.g. CMAKE_FLAGS=-DKELVARA_BUILD_BENCH=OFF.
 CMAKE_FLAGS ?=
+# The time stamp of everything the package holds: the last commit's, so that
+# two builds of one commit give the same bytes.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 # How many presses `make compare-arm64` runs on each CPU, and their seed.

@@ -40,9 +40,12 @@ void BM_CliTable(benchmark::State& state, std::string_view project)
     const TableSetup setup = *cli::prepareTable(options, U'.').setup;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string table = cli::tableText(setup, *options.xtalRange);
-        bytes = table.size();
-        benchmark::DoNotOptimize(table.data());
+        bytes = 0;
+        cli::printTable(setup, *options.xtalRange, cli::TableFormat::Text, [&bytes](std::string_view piece) {
+            bytes += piece.size();
+            benchmark::DoNotOptimize(piece.data());
+            return true;
+        });
     }
     state.counters["rows"] = static_cast<double>(options.xtalRange->rowCount());
     state.counters["bytes"] = static_cast<double>(bytes);

@@ -22,8 +22,14 @@ class KelvaraError : public std::runtime_error {
     // text quoted in the conversion error may hold one.
     const std::string& message() const noexcept { return *message_; }
 
+    // The bare name of the include file whose writing raised the error, or
+    // null; the message stays the user's exact text.
+    const std::string* fileName() const noexcept { return fileName_.get(); }
+    void setFileName(std::string_view name) { fileName_ = std::make_shared<const std::string>(name); }
+
   private:
     std::shared_ptr<const std::string> message_; // shared: copying stays nothrow
+    std::shared_ptr<const std::string> fileName_;
 };
 
 namespace msg {

@@ -8,8 +8,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvara::cli {
+
+// How a table is printed: one line per pass, one JSON object (a row per
+// line), CSV with a head line, or the summary of its bands as text or JSON.
+enum class TableFormat { Text, Json, Csv, Summary, SummaryJson };
 
 // What the command line asks for.
 struct CliOptions {
@@ -19,8 +24,17 @@ struct CliOptions {
     std::string dir; // empty: the working directory
     bool dryRun = false;
     bool json = false;
+    bool csv = false;     // a table's rows as CSV
+    bool summary = false; // a table's bands instead of its rows
     bool listProjects = false;
     std::optional<CrystalRange> xtalRange;
+
+    TableFormat tableFormat() const
+    {
+        if (summary)
+            return json ? TableFormat::SummaryJson : TableFormat::Summary;
+        return csv ? TableFormat::Csv : json ? TableFormat::Json : TableFormat::Text;
+    }
 };
 
 // The outcome of reading the command line: the options, or what to print and
@@ -32,6 +46,8 @@ struct ParsedCommandLine {
     std::string out;
     std::string err;
 };
+
+inline constexpr std::string_view kProgramName = "kelvara-cli";
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;

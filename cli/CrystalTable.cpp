@@ -5,15 +5,49 @@
 #include "cli/PressOutput.h"
 #include "cli/ProjectNames.h"
 
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
 namespace kelvara::cli {
 
 namespace {
 
+Json projectJson(ProjectKind project)
+{
+    return {{"index", static_cast<int>(project)}, {"name", projectName(project)}};
+}
+
+// The members of the table's head, as "{...," ready for more members.
+std::string headJson(const TableSetup& setup)
+{
+    const Json head = {
+        {"project", projectJson(setup.project)},
+        {"ratio_vhf", setup.ratioVhf},
+        {"ratio_uhf", setup.ratioUhf},
+    };
+    std::string text = head.dump();
+    text.back() = ',';
+    return text;
+}
+
+// The passes a row holds.
+std::span<const TablePass> passesOf(const TableRow& row)
+{
+    return {row.passes.data(), static_cast<std::size_t>(row.passCount)};
+}
+
+// The crystals of the range from `firstHz` to `lastHz`, both included.
+std::int64_t rowsBetween(const CrystalRange& range, std::int64_t firstHz, std::int64_t lastHz)
+{
+    return (lastHz - firstHz) / range.stepHz + 1;
+}
+
 void appendRowText(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (int i = 0; i < row.passCount; ++i) {
-        const TablePass& pass = row.passes[static_cast<std::size_t>(i)];
+    for (const TablePass& pass : passesOf(row)) {
         out += crystal;
         out += ' ';
         out += passName(pass.pass);
@@ -30,19 +64,172 @@ void appendRowText(std::string& out, const TableRow& row)
     }
 }
 
-Json rowJson(const TableRow& row)
+void appendRowJson(std::string& out, const TableRow& row)
 {
     Json passes = Json::array();
-    for (int i = 0; i < row.passCount; ++i) {
-        const TablePass& pass = row.passes[static_cast<std::size_t>(i)];
+    for (const TablePass& pass : passesOf(row))
         passes.push_back({{"pass", passName(pass.pass)},
                           {"target", pass.error ? Json(nullptr) : Json(pass.target)},
                           {"found", pass.result.found},
                           {"constants", constantsJson(pass.pass, pass.result)},
                           {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
-    }
-    return {{"xtal", crystalText(row.crystalHz)}, {"passes", passes}};
+    out += Json{{"xtal", crystalText(row.crystalHz)}, {"passes", passes}}.dump();
 }
+
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+
+void appendRowCsv(std::string& out, const TableRow& row)
+{
+    const std::string crystal = crystalText(row.crystalHz);
+    for (const TablePass& pass : passesOf(row)) {
+        out += crystal;
+        out += ',';
+        out += passName(pass.pass);
+        out += ',';
+        if (!pass.error)
+            out += decimal(pass.target);
+        out += pass.result.found ? ",true," : ",false,";
+        if (pass.result.found) {
+            const LoopConstants& c = pass.result.constants;
+            out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
+            if (pass.pass == Pass::Lcd)
+                out += decimal(c.t4);
+            out += ',' + decimal(c.z) + ',';
+        } else {
+            out += ",,,,,";
+        }
+        if (pass.error)
+            appendCsvField(out, errorBoxText(*pass.error));
+        out += '\n';
+    }
+}
+
+// 19,501: thousands set apart by commas.
+std::string grouped(std::int64_t value)
+{
+    const std::string digits = decimal(static_cast<std::uint64_t>(value));
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// What the rows of one pass came to: the bands of consecutive crystals with a
+// solution, and how many crystals had none, an error, or no search because an
+// earlier pass raised.
+struct PassSummary {
+    Pass pass = Pass::Led;
+    std::vector<std::pair<std::int64_t, std::int64_t>> bands; // first and last crystal, Hz
+    std::int64_t noSolution = 0;
+    std::map<std::string, std::int64_t> errors; // box text -> crystals
+    std::int64_t notSearched = 0;
+    std::int64_t lastRow = -2; // the row that last had a solution
+};
+
+class Summary {
+  public:
+    explicit Summary(ProjectKind project)
+    {
+        for (const Pass pass : projectOf(project).passes)
+            passes_.push_back(PassSummary{pass, {}, 0, {}, 0, -2});
+    }
+
+    void add(std::int64_t rowIndex, const TableRow& row)
+    {
+        ++crystals_;
+        for (std::size_t i = 0; i < passes_.size(); ++i) {
+            PassSummary& summary = passes_[i];
+            if (i >= static_cast<std::size_t>(row.passCount)) {
+                ++summary.notSearched;
+                continue;
+            }
+            const TablePass& pass = row.passes[i];
+            if (pass.error) {
+                ++summary.errors[errorBoxText(*pass.error)];
+            } else if (!pass.result.found) {
+                ++summary.noSolution;
+            } else {
+                if (summary.lastRow == rowIndex - 1)
+                    summary.bands.back().second = row.crystalHz;
+                else
+                    summary.bands.emplace_back(row.crystalHz, row.crystalHz);
+                summary.lastRow = rowIndex;
+            }
+        }
+    }
+
+    std::string text(const CrystalRange& range) const
+    {
+        const std::string of = " of " + grouped(crystals_) + (crystals_ == 1 ? " crystal\n" : " crystals\n");
+        std::string out;
+        for (const PassSummary& summary : passes_) {
+            const std::string name(passName(summary.pass));
+            for (const auto& [from, to] : summary.bands) {
+                out += name + ' ' + crystalText(from);
+                if (to != from)
+                    out += " .. " + crystalText(to);
+                out += " MHz: " + grouped(rowsBetween(range, from, to)) + of;
+            }
+            out += name + " no solution: " + grouped(summary.noSolution) + of;
+            for (const auto& [error, count] : summary.errors)
+                out += name + " error " + error + ": " + grouped(count) + of;
+            if (summary.notSearched != 0)
+                out += name + " not searched: " + grouped(summary.notSearched) + of;
+        }
+        return out;
+    }
+
+    std::string json(const TableSetup& setup, const CrystalRange& range) const
+    {
+        Json passes = Json::array();
+        for (const PassSummary& summary : passes_) {
+            Json bands = Json::array();
+            for (const auto& [from, to] : summary.bands)
+                bands.push_back({{"from", crystalText(from)},
+                                 {"to", crystalText(to)},
+                                 {"crystals", rowsBetween(range, from, to)}});
+            Json errors = Json::array();
+            for (const auto& [error, count] : summary.errors)
+                errors.push_back({{"error", error}, {"crystals", count}});
+            passes.push_back({{"pass", passName(summary.pass)},
+                              {"bands", bands},
+                              {"no_solution", summary.noSolution},
+                              {"errors", errors},
+                              {"not_searched", summary.notSearched}});
+        }
+        const Json object = {
+            {"project", projectJson(setup.project)},
+            {"ratio_vhf", setup.ratioVhf},
+            {"ratio_uhf", setup.ratioUhf},
+            {"crystals", crystals_},
+            {"passes", passes},
+        };
+        return object.dump(2) + "\n";
+    }
+
+  private:
+    std::vector<PassSummary> passes_;
+    std::int64_t crystals_ = 0;
+};
 
 } // namespace
 
@@ -50,46 +237,66 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
 {
     TablePreparation preparation;
     const TableStart start = startTable(options.project, options.fields, decimalSeparator);
-    if (start.setup)
+    if (start.setup) {
         preparation.setup = start.setup;
-    else if (start.error) {
+    } else if (start.error) {
         preparation.exitStatus = kExitError;
-        preparation.err = errorBoxText(*start.error) + "\n";
+        preparation.error = start.error;
     } else {
         preparation.exitStatus = kExitRefused;
-        preparation.out = start.refusal + "\n";
+        preparation.message = start.refusal;
     }
     return preparation;
 }
 
-std::string tableText(const TableSetup& setup, const CrystalRange& range)
+bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out)
 {
-    std::string out;
     const std::int64_t rows = range.rowCount();
-    out.reserve(static_cast<std::size_t>(rows) * (isVhfUhf(setup.project) ? 96 : 48));
-    for (std::int64_t i = 0; i < rows; ++i)
-        appendRowText(out, computeRow(setup, range.crystalHz(i)));
-    return out;
+    if (format == TableFormat::Summary || format == TableFormat::SummaryJson) {
+        Summary summary(setup.project);
+        for (std::int64_t i = 0; i < rows; ++i)
+            summary.add(i, computeRow(setup, range.crystalHz(i)));
+        return out(format == TableFormat::Summary ? summary.text(range) : summary.json(setup, range));
+    }
+
+    std::string piece;
+    if (format == TableFormat::Json)
+        piece = headJson(setup) + "\"rows\":[";
+    else if (format == TableFormat::Csv)
+        piece = kCsvHead;
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const TableRow row = computeRow(setup, range.crystalHz(i));
+        if (format == TableFormat::Json) {
+            piece += i == 0 ? "\n" : ",\n";
+            appendRowJson(piece, row);
+        } else if (format == TableFormat::Csv) {
+            appendRowCsv(piece, row);
+        } else {
+            appendRowText(piece, row);
+        }
+        if (!out(piece))
+            return false;
+        piece.clear();
+    }
+    if (format == TableFormat::Json)
+        piece += "\n]}\n";
+    return out(piece);
 }
 
-std::string tableJson(const TableSetup& setup, const CrystalRange& range)
+std::string refusalText(const TablePreparation& preparation)
 {
-    const Json head = {
-        {"project", {{"index", static_cast<int>(setup.project)}, {"name", projectName(setup.project)}}},
-        {"ratio_vhf", setup.ratioVhf},
-        {"ratio_uhf", setup.ratioUhf},
+    return preparation.message ? *preparation.message + "\n" : std::string();
+}
+
+std::string refusalJson(ProjectKind project, const TablePreparation& preparation)
+{
+    const Json object = {
+        {"project", projectJson(project)},
+        {"messages", preparation.message ? Json::array({*preparation.message}) : Json::array()},
+        {"error", preparation.error ? errorJson(*preparation.error) : Json(nullptr)},
+        {"exit_status", preparation.exitStatus},
     };
-    // The head's members, then the rows one per line.
-    std::string out = head.dump();
-    out.pop_back();
-    out += ",\"rows\":[";
-    const std::int64_t rows = range.rowCount();
-    for (std::int64_t i = 0; i < rows; ++i) {
-        out += i == 0 ? "\n" : ",\n";
-        out += rowJson(computeRow(setup, range.crystalHz(i))).dump();
-    }
-    out += "\n]}\n";
-    return out;
+    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 } // namespace kelvara::cli

@@ -3,25 +3,38 @@
 #include "cli/CliOptions.h"
 #include "table/CrystalTable.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvara::cli {
 
-// The setup, or what to print and the exit status when the options' texts
-// refuse the table (the press's predivider messages, an implausible VHF ratio)
-// or raise an error (conversion, overflow).
+// The setup, or why the options refuse the table: the message of an input
+// check (the press's predivider messages, the table's own one for an
+// implausible VHF ratio) with exit status 1, or the error a press would end
+// with (conversion, overflow) with exit status 2.
 struct TablePreparation {
     std::optional<TableSetup> setup;
+    std::optional<std::string> message;
+    std::optional<std::string> error; // the error's message
     int exitStatus = 0;
-    std::string out;
-    std::string err;
 };
 
 TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparator);
 
-// The whole table as text, one line per pass, or as one JSON object.
-std::string tableText(const TableSetup& setup, const CrystalRange& range);
-std::string tableJson(const TableSetup& setup, const CrystalRange& range);
+// Where a table goes piece by piece; false when a piece did not arrive.
+using TextSink = std::function<bool(std::string_view)>;
+
+// Prints the table as it computes it, row after row, so that memory stays the
+// same whatever the number of rows: text, JSON or CSV rows, or (the
+// summaries) the bands of crystals with a solution, per pass. Stops at the
+// first piece the sink refuses and returns false then.
+bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out);
+
+// A refused table: the message for stdout as text (the error goes to stderr),
+// or with JSON one object holding both.
+std::string refusalText(const TablePreparation& preparation);
+std::string refusalJson(ProjectKind project, const TablePreparation& preparation);
 
 } // namespace kelvara::cli

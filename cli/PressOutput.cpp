@@ -54,6 +54,14 @@ Json constantsJson(Pass pass, const SearchResult& result)
     return constants;
 }
 
+Json errorJson(const std::string& message, const std::optional<std::string>& file, std::string_view folder)
+{
+    return {{"message", message},
+            {"text", errorBoxText(message)},
+            {"file", file ? Json(*file) : Json(nullptr)},
+            {"folder", file ? Json(folder) : Json(nullptr)}};
+}
+
 std::string pressText(const PressReport& report)
 {
     std::string text;
@@ -68,6 +76,9 @@ std::string pressText(const PressReport& report)
     }
     for (const auto& name : report.files)
         text += (report.dryRun ? "would-write=" : "file=") + name + "\n";
+    // The messages are the window's, and they speak of files created.
+    if (report.dryRun)
+        text += "dry-run: no file was written\n";
     for (const auto& message : report.messages)
         text += message + "\n";
     return text;
@@ -75,7 +86,13 @@ std::string pressText(const PressReport& report)
 
 std::string pressErrorText(const PressReport& report)
 {
-    return report.error ? errorBoxText(*report.error) + "\n" : std::string();
+    if (!report.error)
+        return {};
+    std::string text = errorBoxText(*report.error) + "\n";
+    if (report.errorFile)
+        text += std::string(kProgramName) + ": cannot write \"" + *report.errorFile + "\" in the folder \"" +
+                report.folder + "\"\n";
+    return text;
 }
 
 std::string pressJson(const PressReport& report)
@@ -97,9 +114,8 @@ std::string pressJson(const PressReport& report)
           {"T4", resultText(report, ResultField::T4)},
           {"Z", resultText(report, ResultField::Z)}}},
         {"messages", report.messages},
-        {"files", report.files},
-        {"error", report.error ? Json{{"message", *report.error}, {"text", errorBoxText(*report.error)}}
-                               : Json(nullptr)},
+        {report.dryRun ? "would_write" : "files", report.files},
+        {"error", report.error ? errorJson(*report.error, report.errorFile, report.folder) : Json(nullptr)},
         {"exit_status", report.exitStatus()},
     };
     return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

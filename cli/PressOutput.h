@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,17 @@ void appendConstants(std::string& out, Pass pass, const SearchResult& result);
 // {"T1", "T2", "T3", ["T4",] "Z"} of a found pass, or null.
 Json constantsJson(Pass pass, const SearchResult& result);
 
+// {"message", "text", "file", "folder"}: the error's message, the text of its
+// box, and for a file error the include file and its folder (else null).
+Json errorJson(const std::string& message, const std::optional<std::string>& file = std::nullopt,
+               std::string_view folder = {});
+
 // The text report of a press for stdout: one line per pass, one per include
 // file, then the messages as the window shows them.
 std::string pressText(const PressReport& report);
 
-// What goes to stderr: the error as the window's error box shows it, or nothing.
+// What goes to stderr: the error as the window's error box shows it, and for a
+// file error a line naming the file and its folder; or nothing.
 std::string pressErrorText(const PressReport& report);
 
 // The JSON report of a press, one object (see --help for its keys).

@@ -5,8 +5,22 @@
 #include "press/CalculateCommand.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace kelvara::cli {
+
+namespace {
+
+// The working directory's path, or "." when it has none (it was removed).
+std::string workingDirectoryName()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? std::string(".") : path.string();
+}
+
+} // namespace
 
 int PressReport::exitStatus() const
 {
@@ -42,6 +56,7 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
     PressReport report;
     report.project = options.project;
     report.dryRun = options.dryRun;
+    report.folder = options.dir.empty() ? workingDirectoryName() : options.dir;
     PressWindow window(options, report);
     CalculateCommand command;
     // A dry run keeps its files in memory and leaves the folder alone.
@@ -54,6 +69,8 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
         command.press(window, environment);
     } catch (const KelvaraError& error) {
         report.error = error.message();
+        if (const std::string* name = error.fileName())
+            report.errorFile = *name;
     }
     return report;
 }

@@ -20,7 +20,9 @@ struct PressReport {
     std::map<ResultField, std::string> results;
     std::vector<std::string> messages;
     std::vector<std::string> files;
-    std::optional<std::string> error; // the error's message
+    std::optional<std::string> error;     // the error's message
+    std::optional<std::string> errorFile; // the include file a file error came from
+    std::string folder;                   // where the include files go, as the user knows it
 
     // 0 every pass found its constants; 1 the press was refused or a pass found
     // none; 2 an error ended it.

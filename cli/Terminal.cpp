@@ -15,8 +15,7 @@ namespace {
 
 bool writeBytes(std::FILE* stream, std::string_view text)
 {
-    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    return std::fflush(stream) == 0 && written;
+    return text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
 #ifdef _WIN32

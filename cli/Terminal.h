@@ -19,8 +19,9 @@ std::vector<std::string> utf8Arguments(int argc, const wchar_t* const* wideArgv)
 // turn every LF into CR LF).
 void useBinaryStandardStreams();
 
-// Writes the UTF-8 text to `stream` and flushes it; false when that fails. A
-// Windows console gets the text as UTF-16, whatever its code page.
+// Writes the UTF-8 text to `stream`; false when that fails. A Windows console
+// gets the text as UTF-16, whatever its code page, at once; elsewhere the bytes
+// go through the stream's buffer.
 bool writeText(std::FILE* stream, std::string_view text);
 
 } // namespace kelvara::cli

@@ -9,6 +9,7 @@
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
 #include "cli/Terminal.h"
+#include "output/StandardOutput.h"
 
 #include <cstdio>
 #include <string>
@@ -19,17 +20,27 @@ namespace {
 using namespace kelvara;
 using namespace kelvara::cli;
 
-// Everything a run prints, written at the end in one go.
-int finish(const std::string& out, const std::string& err, int status)
+void printError(const std::string& text)
 {
-    if (!writeText(stdout, out))
-        status = kExitError;
-    writeText(stderr, err);
-    return status;
+    writeText(stderr, text);
 }
 
-std::string projectList()
+std::string projectList(bool json)
 {
+    if (json) {
+        Json list = Json::array();
+        for (const Project& row : kProjects) {
+            Json passes = Json::array();
+            for (const Pass pass : row.passes)
+                passes.push_back(passName(pass));
+            list.push_back({{"index", static_cast<int>(row.kind)},
+                            {"name", row.name},
+                            {"formula", row.itemText},
+                            {"predivider", row.predividerText},
+                            {"passes", passes}});
+        }
+        return list.dump(2) + "\n";
+    }
     std::string out;
     for (const Project& row : kProjects)
         out += std::to_string(static_cast<int>(row.kind)) + "\t" + std::string(row.name) + "\t" +
@@ -37,33 +48,50 @@ std::string projectList()
     return out;
 }
 
-int run(const std::vector<std::string>& args)
+int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
 {
-    useBinaryStandardStreams();
+    const TablePreparation preparation = prepareTable(options, separator);
+    if (!preparation.setup) {
+        if (options.json) {
+            out.write(refusalJson(options.project, preparation));
+        } else {
+            out.write(refusalText(preparation));
+        }
+        if (preparation.error)
+            printError(errorBoxText(*preparation.error) + "\n");
+        return preparation.exitStatus;
+    }
+    printTable(*preparation.setup, *options.xtalRange, options.tableFormat(),
+               [&out](std::string_view piece) { return out.write(piece); });
+    return kExitDone;
+}
+
+int run(const std::vector<std::string>& args, CheckedOutput& out)
+{
     std::vector<const char*> argv;
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
-    if (!parsed.options)
-        return finish(parsed.out, parsed.err, parsed.exitStatus);
+    if (!parsed.options) {
+        out.write(parsed.out);
+        printError(parsed.err);
+        return parsed.exitStatus;
+    }
     const CliOptions& options = *parsed.options;
 
-    if (options.listProjects)
-        return finish(projectList(), {}, kExitDone);
-
-    const char32_t separator = readUserDecimalSeparator();
-    if (options.xtalRange) {
-        const TablePreparation preparation = prepareTable(options, separator);
-        if (!preparation.setup)
-            return finish(preparation.out, preparation.err, preparation.exitStatus);
-        return finish(options.json ? tableJson(*preparation.setup, *options.xtalRange)
-                                   : tableText(*preparation.setup, *options.xtalRange),
-                      {}, kExitDone);
+    if (options.listProjects) {
+        out.write(projectList(options.json));
+        return kExitDone;
     }
 
+    const char32_t separator = readUserDecimalSeparator();
+    if (options.xtalRange)
+        return table(options, separator, out);
+
     const PressReport report = runPress(options, separator);
-    return finish(options.json ? pressJson(report) : pressText(report), pressErrorText(report),
-                  report.exitStatus());
+    out.write(options.json ? pressJson(report) : pressText(report));
+    printError(pressErrorText(report));
+    return report.exitStatus();
 }
 
 } // namespace
@@ -75,5 +103,9 @@ int wmain(int argc, wchar_t** argv)
 int main(int argc, char** argv)
 #endif
 {
-    return run(utf8Arguments(argc, argv));
+    keepStandardDescriptors();
+    useBinaryStandardStreams();
+    CheckedOutput out(stdout, writeText);
+    const int status = run(utf8Arguments(argc, argv), out);
+    return finishOutput(out, kProgramName, status, stderr);
 }

@@ -61,6 +61,14 @@ std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz)
     return static_cast<std::uint32_t>(value);
 }
 
+bool ifFitsTable(std::optional<ProjectKind> project, double ifMhz)
+{
+    // Far above the limit and below what ifTableValue raises for.
+    if (!(tableIf(project, ifMhz) <= 200.0))
+        return false;
+    return ifTableValue(project, ifMhz) <= kIfTableMost;
+}
+
 std::string fixedPointText(Extended value)
 {
     const std::uint64_t total = millionths(value);

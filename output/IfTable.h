@@ -17,6 +17,13 @@ namespace kelvara {
 // 0..4294967295 and "Invalid floating point operation" beyond 64 bits.
 std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz);
 
+// The largest value the table's three bytes hold.
+inline constexpr std::uint32_t kIfTableMost = 16'777'215;
+
+// Whether the IF's table value (see ifTableValue) is at most kIfTableMost.
+// Never raises.
+bool ifFitsTable(std::optional<ProjectKind> project, double ifMhz);
+
 // A non-negative value as fixed-point text with six decimals, padded on the
 // left with blanks to 9 characters; the point is always ".".
 std::string fixedPointText(Extended value);

@@ -23,7 +23,7 @@ PressFolder::PressFolder(const IncludeFolder& folder, Pause pause) : folder_(fol
 
 PressFolder::~PressFolder() = default;
 
-std::unique_ptr<PendingInclude> PressFolder::begin(std::string_view name)
+void PressFolder::take()
 {
     if (!hold_) {
         IncludeWriter* writer = folder_.writer;
@@ -40,6 +40,11 @@ std::unique_ptr<PendingInclude> PressFolder::begin(std::string_view name)
             pause_(std::min(left, kPauseStep));
         }
     }
+}
+
+std::unique_ptr<PendingInclude> PressFolder::begin(std::string_view name)
+{
+    take();
     return hold_->begin(name);
 }
 

@@ -30,6 +30,10 @@ class PressFolder {
     PressFolder(const PressFolder&) = delete;
     PressFolder& operator=(const PressFolder&) = delete;
 
+    // Takes the folder now, waiting for it as the first file would; the first
+    // file takes it otherwise. A press calls it to tell a busy folder apart
+    // from the errors of its files.
+    void take();
     // Begins the file `name` (see IncludeFolderHold::begin), taking the folder
     // first if this is the press's first file.
     std::unique_ptr<PendingInclude> begin(std::string_view name);

@@ -6,6 +6,7 @@
 #include "output/IfTable.h"
 #include "press/LcdRun.h"
 #include "press/LedRun.h"
+#include "press/RunSteps.h"
 
 #include <string>
 
@@ -51,6 +52,38 @@ std::optional<std::string_view> predividerRefusal(std::string_view text, char32_
     return std::nullopt;
 }
 
+void readCorrection(const std::function<std::string(InputField)>& fieldText, CalcInputs& inputs)
+{
+    inputs.expectedVhf = parseNumber(fieldText(InputField::Expected));
+    inputs.observedVhf = parseNumber(fieldText(InputField::Observed));
+    inputs.expectedUhf = parseNumber(fieldText(InputField::ExpectedU));
+    inputs.observedUhf = parseNumber(fieldText(InputField::ObservedU));
+    inputs.ratioVhf = correctionRatio(inputs.expectedVhf, inputs.observedVhf);
+    inputs.ratioUhf = correctionRatio(inputs.expectedUhf, inputs.observedUhf);
+}
+
+bool isPlausibleRatio(double ratioVhf)
+{
+    return ratioVhf >= 0.5 && ratioVhf <= 2.0;
+}
+
+std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
+{
+    if (ifFitsTable(project, ifMhz))
+        return std::nullopt;
+    // The table counts 10 Hz steps of the IF divided by the project's divisor.
+    const std::uint64_t steps =
+        std::uint64_t{kIfTableMost} * static_cast<std::uint64_t>(projectOf(project).ifDivisor);
+    std::string limit = decimal(steps / 100'000);
+    if (std::uint64_t fraction = steps % 100'000; fraction != 0) {
+        std::string digits = decimal(fraction + 100'000).substr(1);
+        while (digits.back() == '0')
+            digits.pop_back();
+        limit += "." + digits;
+    }
+    return "IF frequency should not be larger than " + limit + " MHz!";
+}
+
 double correctionRatio(double expected, double observed)
 {
     if (observed == 0.0)
@@ -88,33 +121,32 @@ void CalculateCommand::run(CalcWindow& window, const PressEnvironment& environme
     if (inputs_.xtalMhz < 0.5 || inputs_.xtalMhz > 20.0)
         return window.showInformation(kXtalRange);
 
-    inputs_.expectedVhf = parseNumber(window.fieldText(InputField::Expected));
-    inputs_.observedVhf = parseNumber(window.fieldText(InputField::Observed));
-    inputs_.expectedUhf = parseNumber(window.fieldText(InputField::ExpectedU));
-    inputs_.observedUhf = parseNumber(window.fieldText(InputField::ObservedU));
-    inputs_.ratioVhf = correctionRatio(inputs_.expectedVhf, inputs_.observedVhf);
-    inputs_.ratioUhf = correctionRatio(inputs_.expectedUhf, inputs_.observedUhf);
+    readCorrection([&window](InputField field) { return window.fieldText(field); }, inputs_);
 
     // Without a project there is no formula to search with and no file to write.
     inputs_.project = projectAt(window.selectedProject());
     if (!inputs_.project)
         return window.showInformation(kNoProject);
     const ProjectKind project = *inputs_.project;
+    // An IF the table cannot hold would be written wrapped round.
+    if (const auto refusal = ifRefusal(project, inputs_.ifMhz))
+        return window.showInformation(*refusal);
     formula_ = formulaFor(project, inputs_.predivider);
 
-    // The folder is taken at the first file and held to the end of the press.
+    // The folder is taken before the first file and held to the end of the
+    // press.
     PressFolder folder(environment.output,
                        [&window](std::chrono::milliseconds time) { window.waitForFolder(time); });
-    writeIfTable(project, inputs_.ifMhz, folder);
+    folder.take();
+    writingFile(kIfTableFile, [&] { writeIfTable(project, inputs_.ifMhz, folder); });
     window.fileWritten(kIfTableFile);
 
-    if (inputs_.ratioVhf < 0.5 || inputs_.ratioVhf > 2.0) {
+    if (!isPlausibleRatio(inputs_.ratioVhf))
         window.showInformation(implausibleRatioMessage(xtalText));
-    } else if (isLcdFamily(project)) {
+    else if (isLcdFamily(project))
         runLcdSolution(project, formula_, inputs_, window, folder);
-    } else {
+    else
         runLedSolution(project, formula_, inputs_, window, folder);
-    }
     folder.finish();
 }
 

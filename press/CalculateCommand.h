@@ -5,7 +5,9 @@
 #include "press/CalcWindow.h"
 #include "press/PressEnvironment.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvara {
@@ -19,6 +21,19 @@ std::optional<std::string_view> predividerRefusal(std::string_view text, char32_
 // the observed reading is exactly 0. Raises "Floating point overflow" when the
 // quotient does not fit a double.
 double correctionRatio(double expected, double observed);
+
+// The step after the crystal's range check: the four readings from the field
+// texts (expected and observed VHF, expected and observed UHF, in this order)
+// and the two correction ratios formed from them.
+void readCorrection(const std::function<std::string(InputField)>& fieldText, CalcInputs& inputs);
+
+// The plausibility check: a VHF ratio within 0.5..2, both bounds included.
+bool isPlausibleRatio(double ratioVhf);
+
+// The information box an IF gets whose table value does not fit the table's
+// three bytes (above 167.77215 MHz, or 16777.215 MHz for a project that
+// divides the IF by 100); none when it fits.
+std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz);
 
 // The Calculate command of the main window. It owns the inputs of a press and the
 // timing formula in use, which keeps its values from one press to the next.

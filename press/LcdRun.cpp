@@ -1,8 +1,8 @@
 #include "press/LcdRun.h"
 
 #include "output/IncludeNames.h"
+#include "press/CrystalPasses.h"
 #include "press/RunSteps.h"
-#include "search/LcdSearch.h"
 
 namespace kelvara {
 
@@ -11,18 +11,19 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
                               "            Try different parameters, please.";
 } // namespace
 
-void runLcdSolution(ProjectKind /*project*/, const TimingFormula& formula, const CalcInputs& inputs,
+void runLcdSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
                     CalcWindow& window, PressFolder& folder)
 {
-    const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
-    const SearchResult result = searchLcdConstants(target);
-    window.passSearched({Pass::Lcd, target, result});
-    if (!result.found) {
-        window.showInformation(kNotFound);
-        return;
+    for (const CrystalPass& pass : crystalPasses(project, formula, inputs)) {
+        if (pass.error)
+            throw *pass.error;
+        window.passSearched(pass.outcome);
+        const SearchResult& found = pass.outcome.result;
+        if (!found.found)
+            return window.showInformation(kNotFound);
+        writeConstantsFile(folder, kLcdConstantsFile, "", found.constants, true, window);
+        writeNopFile(folder, kLcdNopFile, found.constants.z, window);
     }
-    writeConstantsFile(folder, kLcdConstantsFile, "", result.constants, true, window);
-    writeNopFile(folder, kLcdNopFile, result.constants.z, window);
 }
 
 } // namespace kelvara

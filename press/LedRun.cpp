@@ -1,8 +1,8 @@
 #include "press/LedRun.h"
 
 #include "output/IncludeNames.h"
+#include "press/CrystalPasses.h"
 #include "press/RunSteps.h"
-#include "search/LedSearch.h"
 
 namespace kelvara {
 
@@ -25,31 +25,23 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
                     CalcWindow& window, PressFolder& folder)
 {
     const bool vhfUhf = isVhfUhf(project);
-
-    const TargetCount target = computeTargetCount(formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
-    const SearchResult first =
-        searchLedConstants(formula.outerCount, formula.innerCount, formula.innerBase, target);
-    window.passSearched({Pass::Led, target, first});
-    if (first.found) {
-        writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", first.constants, false, window);
-        writeNopFile(folder, kLedNopFile, first.constants.z, window);
-        window.showInformation(vhfUhf ? kHfFound : kFound);
-    } else {
-        window.showInformation(kNotFound);
-    }
-
-    if (!vhfUhf)
-        return;
-    const TargetCount uhfTarget =
-        computeTargetCount(formula.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
-    const SearchResult uhf =
-        searchLedConstants(formula.uhfOuterCount, formula.uhfInnerCount, formula.uhfInnerBase, uhfTarget);
-    window.passSearched({Pass::Uhf, uhfTarget, uhf});
-    if (uhf.found) {
-        writeConstantsFile(folder, kUhfConstantsFile, "A", uhf.constants, false, window);
-        window.showInformation(kUhfFound);
-    } else {
-        window.showInformation(kUhfNotFound);
+    for (const CrystalPass& pass : crystalPasses(project, formula, inputs)) {
+        if (pass.error)
+            throw *pass.error;
+        window.passSearched(pass.outcome);
+        const SearchResult& found = pass.outcome.result;
+        if (pass.outcome.pass == Pass::Uhf) {
+            if (!found.found)
+                return window.showInformation(kUhfNotFound);
+            writeConstantsFile(folder, kUhfConstantsFile, "A", found.constants, false, window);
+            window.showInformation(kUhfFound);
+        } else if (found.found) {
+            writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", found.constants, false, window);
+            writeNopFile(folder, kLedNopFile, found.constants.z, window);
+            window.showInformation(vhfUhf ? kHfFound : kFound);
+        } else {
+            window.showInformation(kNotFound);
+        }
     }
 }
 

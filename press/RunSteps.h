@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/Errors.h"
 #include "calc/LoopConstants.h"
 #include "output/PressFolder.h"
 #include "press/CalcWindow.h"
@@ -11,6 +12,18 @@
 namespace kelvara {
 
 // Pieces both runs are made of.
+
+// Runs `write`, which writes the include file `name`; an error it raises is
+// marked with the file's name before it goes on.
+template <class Write> void writingFile(std::string_view name, Write&& write)
+{
+    try {
+        write();
+    } catch (KelvaraError& error) {
+        error.setFileName(name);
+        throw;
+    }
+}
 
 // A value line of a constants file: the name, ten blanks, "equ", seven blanks,
 // a point and the value in decimal.

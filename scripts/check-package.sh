@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Debian package (`make package`) and checks it: lintian reports no
 # error, the AppStream data and the desktop entry validate, the package holds
-# what it should, and both programs run from the unpacked package. Every check
-# runs; the failed ones are listed at the end.
+# what it should and depends on what the window needs, installing it takes over
+# no common file type, both programs run from the unpacked package, and a
+# second build of the same commit in another folder gives the same bytes.
+# Every check runs; the failed ones are listed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every time stamp in the package is the last commit's.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
 
 make package
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
@@ -41,12 +47,41 @@ holds_files() {
   for path in usr/bin/kelvara usr/bin/kelvara-cli \
     usr/share/man/man1/kelvara.1.gz usr/share/man/man1/kelvara-cli.1.gz \
     usr/share/icons/hicolor/scalable/apps/kelvara.svg \
-    usr/share/doc/kelvara/copyright usr/share/doc/kelvara/changelog.gz; do
+    usr/share/doc/kelvara/copyright usr/share/doc/kelvara/changelog.gz \
+    usr/share/bash-completion/completions/kelvara usr/share/bash-completion/completions/kelvara-cli; do
     [ -f "$root/$path" ] || { echo "missing: /$path"; ok=1; }
   done
   return $ok
 }
-check "package holds both programs, the manual pages and the icon" holds_files
+check "package holds both programs, the manual pages, the icon and the completions" holds_files
+
+# The window cannot start without Qt's platform plugins, which libqt6gui6 only
+# recommends (apt install --no-install-recommends would leave them out).
+depends_on_platform_plugins() {
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qx qt6-qpa-plugins
+}
+check "Depends holds qt6-qpa-plugins" depends_on_platform_plugins
+
+# Installed beside a file manager, the package must not become the handler for
+# opening folders (or any type the desktop entry could take over).
+leaves_folders_to_the_file_manager() {
+  local data=$work/xdg/share default
+  mkdir -p "$data/applications" "$work/xdg/home" "$work/xdg/config"
+  cp "$root/usr/share/applications/kelvara.desktop" "$data/applications/"
+  printf '[Desktop Entry]\nType=Application\nName=Files\nExec=files %%U\nMimeType=inode/directory;\n' \
+    >"$data/applications/org.example.Files.desktop"
+  update-desktop-database "$data/applications"
+  default=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+    -u MATE_DESKTOP_SESSION_ID -u DISPLAY HOME="$work/xdg/home" XDG_DATA_HOME="$work/xdg/home" \
+    XDG_DATA_DIRS="$data" XDG_CONFIG_HOME="$work/xdg/config" XDG_CONFIG_DIRS="$work/xdg/config" \
+    xdg-mime query default inode/directory)
+  echo "inode/directory opens with: $default"
+  [ "$default" = org.example.Files.desktop ] && ! grep -q '^MimeType=' "$data/applications/kelvara.desktop"
+}
+check "folders still open in the file manager" leaves_folders_to_the_file_manager
 
 stripped() {
   local ok=0 program
@@ -99,6 +134,24 @@ one_press() {
   return $status
 }
 check "kelvara-cli, one press into --dir" one_press
+
+# The same commit built again from nothing, in another folder, without the
+# tests: the package must come out byte for byte the same.
+reproducible() {
+  local again=build-package-again
+  rm -rf "$again"
+  cmake --preset "$(if [ -n "${CI:-}" ]; then echo ci; else echo default; fi)" -B "$again" \
+    -DKELVARA_BUILD_TESTS=OFF -DKELVARA_BUILD_BENCH=OFF >/dev/null &&
+    cmake --build "$again" --target package -j"${JOBS:-$(nproc)}" >/dev/null || return 1
+  if cmp "$deb" "$again/$(basename "$deb")"; then
+    echo "two builds of $(git rev-parse --short HEAD): the same $(stat -c %s "$deb") bytes"
+    rm -rf "$again"
+  else
+    echo "the second build differs: compare with diffoscope $deb $again/$(basename "$deb")"
+    return 1
+  fi
+}
+check "the package is reproducible" reproducible
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'package: failed: %s\n' "${failed[@]}" >&2

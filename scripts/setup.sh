@@ -16,7 +16,7 @@ packages=(
   locales fonts-liberation
   xvfb xauth x11-utils imagemagick
   scdoc librsvg2-bin
-  dpkg-dev file lintian appstream desktop-file-utils
+  dpkg-dev file lintian appstream desktop-file-utils xdg-utils
   g++-aarch64-linux-gnu qemu-user
   g++-mingw-w64-x86-64-posix wine wine64 zip
 )

@@ -4,8 +4,6 @@
 #include "calc/NumberText.h"
 #include "calc/TextRoutines.h"
 #include "press/CalculateCommand.h"
-#include "search/LcdSearch.h"
-#include "search/LedSearch.h"
 
 #include <cmath>
 
@@ -23,20 +21,6 @@ std::optional<std::int64_t> wholeHertz(double mhz)
     if (std::fabs(hz - rounded) > 1e-3)
         return std::nullopt;
     return static_cast<std::int64_t>(rounded);
-}
-
-TablePass searchPass(Pass pass, std::int32_t factor, std::int32_t a, std::int32_t b, std::int32_t c,
-                     double xtalMhz, double ratio)
-{
-    TablePass result{pass, 0, {}, std::nullopt};
-    try {
-        result.target = computeTargetCount(factor, xtalMhz, ratio);
-        result.result = pass == Pass::Lcd ? searchLcdConstants(result.target)
-                                          : searchLedConstants(a, b, c, result.target);
-    } catch (const KelvaraError& error) {
-        result.error = error.message();
-    }
-    return result;
 }
 
 std::string implausibleTableMessage(double ratio)
@@ -83,14 +67,12 @@ TableStart startTable(ProjectKind project, const std::map<InputField, std::strin
         TableSetup setup;
         setup.project = project;
         const std::int32_t predivider = StrToInt(divideText);
-        const double expectedVhf = parseNumber(fields.at(InputField::Expected));
-        const double observedVhf = parseNumber(fields.at(InputField::Observed));
-        const double expectedUhf = parseNumber(fields.at(InputField::ExpectedU));
-        const double observedUhf = parseNumber(fields.at(InputField::ObservedU));
-        setup.ratioVhf = correctionRatio(expectedVhf, observedVhf);
-        setup.ratioUhf = correctionRatio(expectedUhf, observedUhf);
+        CalcInputs inputs;
+        readCorrection([&fields](InputField field) { return fields.at(field); }, inputs);
+        setup.ratioVhf = inputs.ratioVhf;
+        setup.ratioUhf = inputs.ratioUhf;
         setup.formula = formulaFor(setup.project, predivider);
-        if (setup.ratioVhf < 0.5 || setup.ratioVhf > 2.0) {
+        if (!isPlausibleRatio(setup.ratioVhf)) {
             start.refusal = implausibleTableMessage(setup.ratioVhf);
             return start;
         }
@@ -125,16 +107,16 @@ TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
 {
     TableRow row;
     row.crystalHz = crystalHz;
-    const double xtalMhz = parseNumber(crystalText(crystalHz));
-    const TimingFormula& f = setup.formula;
-    const Pass first = isLcdFamily(setup.project) ? Pass::Lcd : Pass::Led;
-    row.passes[0] =
-        searchPass(first, f.cyclesPerMhz, f.outerCount, f.innerCount, f.innerBase, xtalMhz, setup.ratioVhf);
-    row.passCount = 1;
-    if (isVhfUhf(setup.project) && !row.passes[0].error) {
-        row.passes[1] = searchPass(Pass::Uhf, f.uhfCyclesPerMhz, f.uhfOuterCount, f.uhfInnerCount,
-                                   f.uhfInnerBase, xtalMhz, setup.ratioUhf);
-        row.passCount = 2;
+    CalcInputs inputs;
+    inputs.project = setup.project;
+    inputs.xtalMhz = parseNumber(crystalText(crystalHz));
+    inputs.ratioVhf = setup.ratioVhf;
+    inputs.ratioUhf = setup.ratioUhf;
+    for (const CrystalPass& pass : crystalPasses(setup.project, setup.formula, inputs)) {
+        TablePass& shown = row.passes[static_cast<std::size_t>(row.passCount++)];
+        shown = {pass.outcome.pass, pass.outcome.target, pass.outcome.result, std::nullopt};
+        if (pass.error)
+            shown.error = pass.error->message();
     }
     return row;
 }

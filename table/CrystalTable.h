@@ -3,6 +3,7 @@
 #include "calc/LoopConstants.h"
 #include "calc/Projects.h"
 #include "press/CalcWindow.h"
+#include "press/CrystalPasses.h"
 
 #include <array>
 #include <cstdint>
@@ -41,7 +42,7 @@ struct RangeCheck {
 RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz);
 
 // What every row of a table shares: the project, its formula and the two
-// correction ratios, read from the field texts as a press reads them.
+// correction ratios, read from the field texts by the press's own steps.
 struct TableSetup {
     ProjectKind project = ProjectKind::AllLed;
     TimingFormula formula;
@@ -74,15 +75,16 @@ struct TablePass {
 
 struct TableRow {
     std::int64_t crystalHz = 0;
-    std::array<TablePass, 2> passes;
+    std::array<TablePass, kMostPasses> passes;
     int passCount = 0;
 };
 
 // The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").
 std::string crystalText(std::int64_t hz);
 
-// The passes a press would search for the crystal, with the crystal parsed from
-// its text as the window parses its field. A pass that raises ends the row.
+// The passes a press searches for the crystal (crystalPasses), with the
+// crystal parsed from its text as the window parses its field. A pass that
+// raises ends the row.
 TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
 
 } // namespace kelvara

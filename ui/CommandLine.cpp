@@ -11,10 +11,14 @@ CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Finds the gate-time loop constants of frequency-counter firmware and writes them as "
-                       "assembler include files.\nWithout a folder the files go to the working directory."));
+        QStringLiteral("Finds the gate-time loop constants of frequency-counter firmware and writes\n"
+                       "them as assembler include files. Without a folder the files go to the working\n"
+                       "directory."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -V as most tools have it; -v as well, which the window took first.
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
     parser.addPositionalArgument(
         QStringLiteral("folder"),
         QStringLiteral("The folder the include files go to; a file means its folder."),
@@ -70,6 +74,31 @@ QString fromCorePath(const std::string& path)
 #else
     return QFile::decodeName(QByteArray::fromStdString(path));
 #endif
+}
+
+bool displayMayExist(const QStringList& arguments, const std::function<QByteArray(const char*)>& environment)
+{
+    QString platform = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
+    bool displayOption = false;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform"))
+            platform = arguments.at(i + 1);
+        if (argument == QLatin1String("-display") || argument == QLatin1String("--display"))
+            displayOption = true;
+    }
+    const bool x11 = displayOption || !environment("DISPLAY").isEmpty();
+    const bool wayland =
+        !environment("WAYLAND_DISPLAY").isEmpty() || !environment("WAYLAND_SOCKET").isEmpty();
+    if (platform.isEmpty())
+        return x11 || wayland;
+    for (const QString& name : platform.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (name.startsWith(QLatin1String("xcb"))       ? x11
+            : name.startsWith(QLatin1String("wayland")) ? wayland
+                                                        : true)
+            return true;
+    }
+    return false;
 }
 
 QString captionWithFolder(const QString& caption, const QString& folder, const QString& home)

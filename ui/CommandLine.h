@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 namespace kelvara {
@@ -26,6 +28,14 @@ CommandLine readCommandLine(const QStringList& arguments);
 // the bytes QFile passes to the system.
 std::string corePath(const QString& path);
 QString fromCorePath(const std::string& path);
+
+// Whether the window could find a display to show a box on: the platform that
+// `-platform` or QT_QPA_PLATFORM names (any of a ";" list), or by default X11
+// or Wayland; X11 needs DISPLAY (or `-display`), Wayland WAYLAND_DISPLAY or
+// WAYLAND_SOCKET, and the other platforms (offscreen and the like) nothing.
+// `environment` reads a variable (empty when not set).
+bool displayMayExist(const QStringList& arguments,
+                     const std::function<QByteArray(const char*)>& environment = qgetenv);
 
 // The window's caption with the folder after it, the home folder shown as "~".
 QString captionWithFolder(const QString& caption, const QString& folder, const QString& home);

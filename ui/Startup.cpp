@@ -1,5 +1,6 @@
 #include "ui/Startup.h"
 
+#include "output/StandardOutput.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandLine.h"
 #include "ui/MessageBoxServices.h"
@@ -39,19 +40,31 @@ int reportStartupProblem(const QString& problem, AppServices& services, std::FIL
 
 int runKelvara(int& argc, char** argv)
 {
+    keepStandardDescriptors();
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVARA_VERSION));
 
-    // Help and version are for a terminal and need no display: they are answered
-    // before the window's application starts.
-    const CommandLine early = readCommandLine(argumentsOf(argc, argv));
+    // Help, version and a command line the window cannot start from are
+    // answered before the window's application starts: they need no display.
+    const QStringList arguments = argumentsOf(argc, argv);
+    const CommandLine early = readCommandLine(arguments);
     if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) {
         const QCoreApplication terminal(argc, argv);
         const QString text = early.action == CommandLine::Action::Help
                                  ? readCommandLine(QCoreApplication::arguments()).text
                                  : QCoreApplication::applicationName() + QLatin1Char(' ') +
                                        QCoreApplication::applicationVersion() + QLatin1Char('\n');
-        std::fputs(qPrintable(text), stdout);
-        return 0;
+        CheckedOutput out(stdout);
+        out.write(text.toLocal8Bit().toStdString());
+        return finishOutput(out, QCoreApplication::applicationName().toStdString(), 0, stderr);
+    }
+    // Without a display the line goes to the terminal alone. Qt's own options
+    // are unknown to this early reading; one of them that names a platform
+    // counts as a display, and the line is read again below.
+    if (early.action == CommandLine::Action::Fail && !displayMayExist(arguments)) {
+        const QCoreApplication terminal(argc, argv);
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(early.text));
+        return 2;
     }
 
     QApplication application(argc, argv);

@@ -277,6 +277,20 @@ void checkPress(const RecordingWindow& window, const CalculateCommand& command,
                 "without a project the press asks for one");
         return;
     }
+    // The table's three bytes hold at most 16,777,215 steps of 10 Hz (1 kHz for
+    // the ATV projects); an exact half step lies on the edge.
+    const long double ifSteps =
+        static_cast<long double>(command.inputs().ifMhz) * (isAtv(*project) ? 1000.0L : 100000.0L);
+    const std::string& ifMessage = isAtv(*project) ? test::kAtvIfTooLarge : test::kIfTooLarge;
+    const bool ifRefused = window.informationTexts() == std::vector<std::string>{ifMessage};
+    if (!error && ifSteps > 16777215.5L + 1e-6L)
+        require(ifRefused, "an IF beyond the table's three bytes gets its message");
+    if (ifRefused) {
+        require(!error && ifSteps >= 16777215.5L - 1e-6L,
+                "only an IF beyond the table's three bytes is refused");
+        require(files.empty(), "an IF beyond the table's three bytes ends the press before any file");
+        return;
+    }
     if (error && *error == test::kIntegerOverflow)
         require(*project == ProjectKind::LedN && files.empty(), "only LED:N overflows, before any file");
 

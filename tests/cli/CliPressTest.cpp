@@ -114,6 +114,8 @@ const std::vector<PressRow> kPressRows = {
     {"range_check_long_if", 0, false, {{InputField::IF, kLong}}, 2, test::kRangeCheck},
     {"range_check_long_reading", 9, false, {{InputField::ObservedU, kLong}}, 2, test::kRangeCheck},
     {"integer_overflow_led_n", 8, false, {{InputField::Divide, "85900"}}, 2, test::kIntegerOverflow},
+    {"if_beyond_the_table", 0, false, {{InputField::IF, "167.77216"}}, 1, ""},
+    {"atv_if_beyond_the_table", 7, true, {{InputField::IF, "16777.216"}}, 1, ""},
     {"file_error_iftable", 0, false, {}, 2, test::kFileAccessDenied, Setup::FolderForIfTable},
     {"file_error_z_file", 1, false, {}, 2, test::kFileAccessDenied, Setup::FolderForZFile},
     {"full_set_replaced_vhf_uhf", 2, false, {}, 0, "", Setup::OldFullSet},
@@ -130,6 +132,28 @@ std::map<std::string, std::string> snapshot()
     for (const auto& name : test::directoryEntries())
         files[name] = std::filesystem::is_directory(name) ? "<folder>" : test::readFile(name).value_or("?");
     return files;
+}
+
+// The include file a setup makes a file error of, or none.
+std::optional<std::string> failingFile(Setup setup)
+{
+    if (setup == Setup::FolderForIfTable)
+        return "iftable.inc";
+    if (setup == Setup::FolderForZFile)
+        return "z4led.inc";
+    return std::nullopt;
+}
+
+// What the program prints on stderr for the press's error: the box text, and
+// for a file error the file in the working directory.
+std::string expectedErr(const PressRow& row, const std::optional<std::string>& error)
+{
+    if (!error)
+        return {};
+    std::string text = test::inErrorBox(*error) + "\n";
+    if (const auto file = failingFile(row.setup))
+        text += test::cliFileError(*file, std::filesystem::current_path().string()) + "\n";
+    return text;
 }
 
 void prepare(Setup setup)
@@ -247,7 +271,7 @@ TEST_P(CliPressTest, TextRunMatchesTheCorePress)
     const test::CliRun run = test::runCli(cliArguments(row));
     EXPECT_EQ(snapshot(), core.files);
     EXPECT_EQ(run.out, expectedText(core.window));
-    EXPECT_EQ(run.err, core.error ? test::inErrorBox(*core.error) + "\n" : std::string());
+    EXPECT_EQ(run.err, expectedErr(row, core.error));
     EXPECT_EQ(run.status, row.status);
 }
 
@@ -265,7 +289,7 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
     const test::CliRun run = test::runCli(args);
     EXPECT_EQ(snapshot(), core.files);
     // The error goes to stderr in JSON mode too.
-    EXPECT_EQ(run.err, core.error ? test::inErrorBox(*core.error) + "\n" : std::string());
+    EXPECT_EQ(run.err, expectedErr(row, core.error));
     EXPECT_EQ(run.status, row.status);
     const auto json = nlohmann::json::parse(run.out);
 
@@ -300,6 +324,13 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
     if (core.error) {
         EXPECT_EQ(json["error"]["message"], *core.error);
         EXPECT_EQ(json["error"]["text"], test::inErrorBox(*core.error));
+        if (const auto file = failingFile(row.setup)) {
+            EXPECT_EQ(json["error"]["file"], *file);
+            EXPECT_EQ(json["error"]["folder"], std::filesystem::current_path().string());
+        } else {
+            EXPECT_TRUE(json["error"]["file"].is_null());
+            EXPECT_TRUE(json["error"]["folder"].is_null());
+        }
     } else {
         EXPECT_TRUE(json["error"].is_null());
     }
@@ -333,7 +364,8 @@ TEST(CliReadOnlyTest, ReadOnlyFileIsRefusedAndKept)
 }
 
 // A dry run searches and reports as a press does but leaves the folder empty;
-// its JSON lists the files the press would have written.
+// it lists the files the press would have written, and says that none was
+// before the window's messages, which speak of files created.
 TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
 {
     for (const Project& projectRow : kProjects) {
@@ -350,13 +382,18 @@ TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
         EXPECT_EQ(run.status, 0);
         const auto json = nlohmann::json::parse(run.out);
         EXPECT_EQ(json["dry_run"], true);
-        EXPECT_EQ(json["files"], core.window.filesWritten());
+        EXPECT_FALSE(json.contains("files"));
+        EXPECT_EQ(json["would_write"], core.window.filesWritten());
         EXPECT_EQ(json["messages"], core.window.informationTexts());
 
         const test::CliRun text = test::runCli({"-p", std::to_string(project), "--xtal", "4", "-n"});
         std::string expected = expectedText(core.window);
         for (std::size_t at = 0; (at = expected.find("file=", at)) != std::string::npos;)
             expected.replace(at, 5, "would-write=");
+        const std::size_t messages = core.window.informationTexts().empty()
+                                         ? expected.size()
+                                         : expected.find(core.window.informationTexts()[0]);
+        expected.insert(messages, test::kCliDryRun + "\n");
         EXPECT_EQ(text.out, expected);
         EXPECT_TRUE(test::directoryEntries().empty());
     }
@@ -462,6 +499,18 @@ TEST(CliFolderTurnTest, HeldFolderEndsWithTheBusyError)
     EXPECT_TRUE(test::directoryEntries("out").empty());
 }
 
+// A file error in the folder of --dir names that folder as it was given.
+TEST(CliDirTest, FileErrorNamesTheFileAndTheGivenFolder)
+{
+    ScratchDir dir;
+    std::filesystem::create_directories("out/t1234led.inc");
+    const test::CliRun run = test::runCli({"--dir", "out"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "pass=led target=250000 T1=161 T2=175 T3=49 Z=1\nfile=iftable.inc\n");
+    EXPECT_EQ(run.err, test::inErrorBox(test::kFileAccessDenied) + "\n" +
+                           test::cliFileError("t1234led.inc", "out") + "\n");
+}
+
 // A value in the next argument is taken whatever it begins with, as a field
 // text: "--xtal -5" is the press of "--xtal=-5".
 TEST(CliValueTest, SeparateValueStartingWithDashIsAText)
@@ -477,7 +526,7 @@ TEST(CliValueTest, SeparateValueStartingWithDashIsAText)
     EXPECT_EQ(plain.out, joined.out);
 
     const test::CliRun empty = test::runCli({"--predivider=", "--xtal=1", "-n"});
-    EXPECT_EQ(empty.out, test::kDivideEmpty + "\n");
+    EXPECT_EQ(empty.out, test::kCliDryRun + "\n" + test::kDivideEmpty + "\n");
     EXPECT_EQ(empty.status, 1);
 }
 

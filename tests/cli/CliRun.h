@@ -19,6 +19,10 @@ struct CliRun {
 // PATH, or else a cross-built one by the emulator of its build.
 CliRun runCli(const std::vector<std::string>& args);
 
+// The command that starts kelvara-cli with the arguments (the runner or the
+// emulator first, if any).
+std::vector<std::string> cliCommand(const std::vector<std::string>& args);
+
 // Whether the program under test is a Windows build (its name ends in ".exe").
 bool cliIsWindowsProgram();
 

@@ -103,9 +103,15 @@ std::vector<std::string> pressedPasses(int project,
         }
         passes.push_back(line);
     }
-    // A press that a pass's target ends shows the error in that pass's place.
-    if (error)
-        passes.push_back(std::string(project >= 9 ? "lcd" : "led") + " error " + test::inErrorBox(*error));
+    // A press that a pass's target ends shows the error in that pass's place:
+    // the project's pass after those searched.
+    if (error) {
+        const Pass failed = projectOf(static_cast<ProjectKind>(project)).passes[window.passes().size()];
+        passes.push_back(std::string(failed == Pass::Led   ? "led"
+                                     : failed == Pass::Uhf ? "uhf"
+                                                           : "lcd") +
+                         " error " + test::inErrorBox(*error));
+    }
     return passes;
 }
 
@@ -120,6 +126,10 @@ const std::vector<TableRowCase> kTableCases = {
     {"all_led", 0, {}, {}},
     {"vhf_uhf_256", 1, {{InputField::Divide, "256"}}, {}},
     {"vhf_uhf_64", 2, {{InputField::Divide, "64"}}, {}},
+    {"vhf_uhf_64_uhf_range_errors",
+     2,
+     {{InputField::Divide, "64"}, {InputField::ExpectedU, "1000000000000"}},
+     {"--expected-uhf=1000000000000"}},
     {"vhf_uhf_128_uhf_ratio",
      3,
      {{InputField::Divide, "128"}, {InputField::ExpectedU, "1000300"}},
@@ -231,6 +241,36 @@ TEST_P(CliTableRefusalTest, RefusesAsThePressWould)
     EXPECT_TRUE(test::directoryEntries().empty());
 }
 
+// With --json the refusal is one object on stdout: the message, or the error
+// (which goes to stderr as well), and the exit status.
+TEST_P(CliTableRefusalTest, RefusesAsJsonWithJson)
+{
+    ScratchDir dir;
+    auto args = GetParam().args;
+    args.push_back("--xtal-range=1:2:0.5");
+    args.push_back("--json");
+    const test::CliRun run = test::runCli(args);
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_EQ(run.err, GetParam().err);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["project"]["name"], GetParam().args.front() == "-p" ? "led-n" : "all-led");
+    EXPECT_EQ(json["exit_status"], GetParam().status);
+    if (GetParam().out.empty()) {
+        EXPECT_EQ(json["messages"], nlohmann::json::array());
+    } else {
+        const std::string& message = GetParam().out;
+        EXPECT_EQ(json["messages"], nlohmann::json::array({message.substr(0, message.size() - 1)}));
+    }
+    if (GetParam().err.empty()) {
+        EXPECT_TRUE(json["error"].is_null());
+    } else {
+        const std::string& text = GetParam().err;
+        EXPECT_EQ(json["error"]["text"], text.substr(0, text.size() - 1));
+    }
+    EXPECT_TRUE(json.find("rows") == json.end());
+    EXPECT_TRUE(test::directoryEntries().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, CliTableRefusalTest, testing::ValuesIn(kRefusals), test::RowName());
 
 // The JSON table holds the rows of the text table.
@@ -267,6 +307,212 @@ TEST(CliTableJsonTest, RowsMatchTheTextTable)
         EXPECT_EQ(json["rows"].size(), 65U);
         EXPECT_EQ(lines, linesOf(text.out)) << project;
     }
+}
+
+} // namespace
+} // namespace kelvara
+
+namespace kelvara {
+namespace {
+
+// The text table's lines of a command line ("<xtal> <pass> <rest>").
+std::vector<std::string> textTable(const std::vector<std::string>& args)
+{
+    const test::CliRun run = test::runCli(args);
+    EXPECT_EQ(run.status, 0);
+    return linesOf(run.out);
+}
+
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+// Tables whose rows hold every kind of pass: found, not found, an error in the
+// first pass or in the UHF pass, LED, UHF and LCD constants.
+const std::vector<FormatCase> kFormatCases = {
+    {"all_led", {"-p", "all-led", "--xtal-range=0.5:20:0.001"}},
+    {"vhf_uhf_256", {"-p", "vhf-uhf-256", "--xtal-range=0.5:20:0.001"}},
+    {"uhf_errors", {"-p", "vhf-uhf-64", "--expected-uhf=1000000000000", "--xtal-range=9:10:0.01"}},
+    {"first_pass_errors", {"-p", "led-n", "--predivider=80000", "--xtal-range=0.5:20:0.01"}},
+    {"all_lcd", {"-p", "all-lcd", "--xtal-range=1:20:0.05"}},
+};
+
+class CliTableFormatTest : public testing::TestWithParam<FormatCase> {};
+
+// The CSV rows hold the text table's lines, field by field.
+TEST_P(CliTableFormatTest, CsvRowsAreTheTextRows)
+{
+    auto args = GetParam().args;
+    args.push_back("--csv");
+    const test::CliRun run = test::runCli(args);
+    ASSERT_EQ(run.status, 0);
+    std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "xtal,pass,target,found,T1,T2,T3,T4,Z,error");
+    std::vector<std::string> asText;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> field;
+        std::istringstream cells(lines[i] + ",");
+        for (std::string cell; std::getline(cells, cell, ',');)
+            field.push_back(cell);
+        ASSERT_EQ(field.size(), 10U) << lines[i];
+        std::string line = field[0] + " " + field[1];
+        if (!field[9].empty()) {
+            EXPECT_EQ(field[3], "false");
+            line += " error " + field[9];
+        } else if (field[3] == "false") {
+            line += " " + field[2] + " no solution";
+        } else {
+            EXPECT_EQ(field[3], "true");
+            line += " " + field[2] + " T1=" + field[4] + " T2=" + field[5] + " T3=" + field[6];
+            if (!field[7].empty())
+                line += " T4=" + field[7];
+            line += " Z=" + field[8];
+        }
+        asText.push_back(line);
+    }
+    EXPECT_EQ(asText, textTable(GetParam().args));
+}
+
+// The summary, worked out from the text table: per pass in the project's
+// order, each run of consecutive crystals with constants, then the crystals
+// without, with an error (by its text) and not searched.
+std::string summaryOf(const std::vector<std::string>& table, const std::vector<std::string>& passes)
+{
+    const TableLines rows = groupByCrystal([&table] {
+        std::string text;
+        for (const auto& line : table)
+            text += line + "\n";
+        return text;
+    }());
+    const auto grouped = [](std::size_t n) {
+        const std::string digits = std::to_string(n);
+        std::string text;
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            text += ((i != 0 && (digits.size() - i) % 3 == 0) ? "," : "") + digits.substr(i, 1);
+        return text;
+    };
+    const std::string of = " of " + grouped(rows.crystals.size()) + " crystals\n";
+    std::string summary;
+    for (const auto& pass : passes) {
+        std::size_t noSolution = 0;
+        std::size_t notSearched = 0;
+        std::map<std::string, std::size_t> errors;
+        std::string bands;
+        std::string first;
+        std::string last;
+        std::size_t inBand = 0;
+        const auto closeBand = [&] {
+            if (inBand != 0)
+                bands += pass + " " + first + (last == first ? "" : " .. " + last) +
+                         " MHz: " + grouped(inBand) + of;
+            inBand = 0;
+        };
+        for (const auto& crystal : rows.crystals) {
+            std::string rest;
+            for (const auto& line : rows.passes.at(crystal))
+                if (line.starts_with(pass + " "))
+                    rest = line.substr(pass.size() + 1);
+            if (rest.find(" T1=") != std::string::npos) {
+                if (inBand == 0)
+                    first = crystal;
+                last = crystal;
+                ++inBand;
+                continue;
+            }
+            closeBand();
+            if (rest.empty())
+                ++notSearched;
+            else if (rest.starts_with("error "))
+                ++errors[rest.substr(6)];
+            else
+                ++noSolution;
+        }
+        closeBand();
+        summary += bands + pass + " no solution: " + grouped(noSolution) + of;
+        for (const auto& [error, count] : errors)
+            summary += pass + " error " + error + ": " + grouped(count) + of;
+        if (notSearched != 0)
+            summary += pass + " not searched: " + grouped(notSearched) + of;
+    }
+    return summary;
+}
+
+TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)
+{
+    auto args = GetParam().args;
+    const std::string project = args[1];
+    const std::vector<std::string> passes = project.starts_with("vhf-uhf")
+                                                ? std::vector<std::string>{"led", "uhf"}
+                                            : project.ends_with("lcd") ? std::vector<std::string>{"lcd"}
+                                                                       : std::vector<std::string>{"led"};
+    const std::string expected = summaryOf(textTable(args), passes);
+    args.push_back("--summary");
+    const test::CliRun run = test::runCli(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
+
+    // The JSON summary holds the same bands and counts.
+    args.push_back("--json");
+    const test::CliRun json = test::runCli(args);
+    ASSERT_EQ(json.status, 0);
+    const auto object = nlohmann::json::parse(json.out);
+    std::string rebuilt;
+    const std::size_t crystals = object["crystals"].get<std::size_t>();
+    for (const auto& pass : object["passes"]) {
+        const std::string name = pass["pass"].get<std::string>();
+        const auto of = [crystals](std::size_t n) {
+            return std::to_string(n) + "/" + std::to_string(crystals);
+        };
+        for (const auto& band : pass["bands"])
+            rebuilt += name + " " + band["from"].get<std::string>() + ".." + band["to"].get<std::string>() +
+                       " " + of(band["crystals"].get<std::size_t>()) + "\n";
+        rebuilt += name + " none " + of(pass["no_solution"].get<std::size_t>()) + "\n";
+        for (const auto& error : pass["errors"])
+            rebuilt += name + " " + error["error"].get<std::string>() + " " +
+                       of(error["crystals"].get<std::size_t>()) + "\n";
+        if (pass["not_searched"].get<std::size_t>() != 0)
+            rebuilt += name + " not searched " + of(pass["not_searched"].get<std::size_t>()) + "\n";
+    }
+    std::string fromText;
+    for (const auto& line : linesOf(run.out)) {
+        // "led 0.678 .. 15.137 MHz: 14,460 of 19,501 crystals" -> "led 0.678..15.137 14460/19501"
+        const auto colon = line.rfind(": ");
+        std::string counts = line.substr(colon + 2);
+        counts = counts.substr(0, counts.find(" crystals"));
+        std::erase(counts, ',');
+        counts.replace(counts.find(" of "), 4, "/");
+        std::string head = line.substr(0, colon);
+        if (head.ends_with(" MHz")) {
+            head.erase(head.size() - 4);
+            const auto blank = head.find(' ');
+            std::string range = head.substr(blank + 1);
+            if (const auto dots = range.find(" .. "); dots != std::string::npos)
+                range.replace(dots, 4, "..");
+            else
+                range += ".." + range;
+            head = head.substr(0, blank) + " " + range;
+        } else if (head.ends_with(" no solution")) {
+            head.replace(head.size() - 12, 12, " none");
+        } else if (const auto error = head.find(" error "); error != std::string::npos) {
+            head.replace(error, 7, " ");
+        }
+        fromText += head + " " + counts + "\n";
+    }
+    EXPECT_EQ(rebuilt, fromText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CliTableFormatTest, testing::ValuesIn(kFormatCases), test::RowName());
+
+// The band a user choosing a crystal for the all-LED project looks for.
+TEST(CliTableSummaryTest, AllLedFromHalfToTwentyMhz)
+{
+    const test::CliRun run = test::runCli({"--xtal-range=0.5:20:0.001", "--summary"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "led 0.678 .. 15.137 MHz: 14,460 of 19,501 crystals\n"
+                       "led no solution: 5,041 of 19,501 crystals\n");
 }
 
 } // namespace

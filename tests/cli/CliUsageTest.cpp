@@ -7,8 +7,11 @@
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +53,10 @@ const std::vector<UsageRow> kUsageRows = {
     {"range_above_twenty_mhz", {"--xtal-range=10:20.5:0.1"}, "0.5..20"},
     {"range_seven_decimals", {"--xtal-range=1:2:0.0000001"}, "six decimals"},
     {"range_too_many_rows", {"--xtal-range=0.5:20:0.000001"}, "more than 10000000"},
+    {"summary_without_range", {"--summary"}, "--summary"},
+    {"csv_without_range", {"--csv"}, "--csv"},
+    {"csv_with_json", {"--xtal-range=1:2:1", "--csv", "--json"}, "--csv"},
+    {"csv_with_summary", {"--xtal-range=1:2:1", "--csv", "--summary"}, "--csv"},
 };
 
 class CliUsageTest : public testing::TestWithParam<UsageRow> {};
@@ -74,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, CliUsageTest, testing::ValuesIn(kUsageRow
 
 TEST(CliInfoTest, VersionIsTheProjectVersion)
 {
-    for (const char* option : {"--version", "-V"}) {
+    for (const char* option : {"--version", "-V", "-v"}) {
         const test::CliRun run = test::runCli({option});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, std::string("kelvara-cli ") + KELVARA_VERSION + "\n");
@@ -90,12 +97,102 @@ TEST(CliInfoTest, HelpListsEveryOptionAndTheFormats)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         for (const char* text :
-             {"--project", "--xtal", "--if", "--predivider", "--observed", "--expected", "--observed-uhf",
-              "--expected-uhf", "--dir", "--dry-run", "--json", "--list-projects", "--xtal-range",
-              "--version", "pass=led target=", "would-write=", "exit_status", "no solution", "Exit status"})
+             {"--project",  "--xtal",           "--if",           "--predivider", "--observed",
+              "--expected", "--observed-uhf",   "--expected-uhf", "--dir",        "--dry-run",
+              "--json",     "--list-projects",  "--xtal-range",   "--summary",    "--csv",
+              "--version",  "pass=led target=", "would-write=",   "exit_status",  "no solution",
+              "Exit status"})
             EXPECT_NE(run.out.find(text), std::string::npos) << text;
         EXPECT_TRUE(test::directoryEntries().empty());
     }
+}
+
+TEST(CliInfoTest, HelpFitsEightyColumns)
+{
+    const test::CliRun run = test::runCli({"--help"});
+    ASSERT_EQ(run.status, 0);
+    std::istringstream lines(run.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), 80U) << line;
+    EXPECT_GT(count, 40);
+}
+
+// An option as the help or the manual page names it: its names, sorted, and
+// the name of its value ("" for a flag).
+using OptionNames = std::pair<std::vector<std::string>, std::string>;
+
+OptionNames optionNames(std::vector<std::string> names, std::string value)
+{
+    std::sort(names.begin(), names.end());
+    return {names, value};
+}
+
+// "  -p,--project P      0..10 or ..." and "  --json       print ...".
+std::set<OptionNames> helpOptions(const std::string& help)
+{
+    std::set<OptionNames> options;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  -"))
+            continue;
+        std::istringstream words(line);
+        std::string names;
+        std::string value;
+        words >> names;
+        if (line.size() > 2 + names.size() + 1 && line[2 + names.size() + 1] != ' ')
+            words >> value;
+        std::vector<std::string> split;
+        std::istringstream parts(names);
+        for (std::string name; std::getline(parts, name, ',');)
+            split.push_back(name);
+        options.insert(optionNames(split, value));
+    }
+    return options;
+}
+
+// The OPTIONS section of the scdoc page: "*-p*, *--project* _P_" is one
+// option; "*--observed* _TEXT_, *--expected* _TEXT_" are two, each with its
+// value.
+std::set<OptionNames> manualOptions(const std::string& page)
+{
+    std::set<OptionNames> options;
+    std::istringstream lines(page);
+    bool inOptions = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("# "))
+            inOptions = line == "# OPTIONS";
+        if (!inOptions || !line.starts_with("*-"))
+            continue;
+        std::vector<std::string> names;
+        std::istringstream items(line);
+        for (std::string item; std::getline(items, item, ',');) {
+            if (item.starts_with(" "))
+                item.erase(0, 1);
+            const auto close = item.find('*', 1);
+            names.push_back(item.substr(1, close - 1));
+            std::string value = item.substr(close + 1);
+            if (value.empty())
+                continue;
+            std::erase(value, '_');
+            options.insert(optionNames(names, value.substr(1)));
+            names.clear();
+        }
+        if (!names.empty())
+            options.insert(optionNames(names, ""));
+    }
+    return options;
+}
+
+TEST(CliInfoTest, ManualPageDescribesTheOptionsOfTheHelp)
+{
+    const test::CliRun run = test::runCli({"--help"});
+    ASSERT_EQ(run.status, 0);
+    const auto page = test::readFile(KELVARA_SOURCE_DIR "/cli/kelvara-cli.1.scd");
+    ASSERT_TRUE(page.has_value());
+    const std::set<OptionNames> help = helpOptions(run.out);
+    EXPECT_GE(help.size(), 17U);
+    EXPECT_EQ(manualOptions(*page), help);
 }
 
 TEST(CliInfoTest, ListProjectsShowsIndexNameAndItemText)
@@ -112,6 +209,26 @@ TEST(CliInfoTest, ListProjectsShowsIndexNameAndItemText)
                   std::to_string(index) + "\t" + std::string(row.name) + "\t" + std::string(row.itemText));
     }
     EXPECT_EQ(index, std::size(kProjects));
+}
+
+TEST(CliInfoTest, ListProjectsAsJson)
+{
+    const test::CliRun run = test::runCli({"--list-projects", "--json"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto json = nlohmann::json::parse(run.out);
+    ASSERT_TRUE(json.is_array());
+    ASSERT_EQ(json.size(), std::size(kProjects));
+    for (const Project& row : kProjects) {
+        const auto& item = json[static_cast<std::size_t>(row.kind)];
+        EXPECT_EQ(item["index"], static_cast<int>(row.kind));
+        EXPECT_EQ(item["name"], std::string(row.name));
+        EXPECT_EQ(item["formula"], std::string(row.itemText));
+        EXPECT_EQ(item["predivider"], std::string(row.predividerText));
+        EXPECT_EQ(item["passes"].size(), row.passes.size());
+    }
+    EXPECT_EQ(json[1]["passes"], nlohmann::json::array({"led", "uhf"}));
+    EXPECT_EQ(json[9]["passes"], nlohmann::json::array({"lcd"}));
 }
 
 // Each short name selects the project of its position: the press of

@@ -136,7 +136,32 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"NoProject", {}, -1, kNoProject, "", kNoFiles},
         PressCase{"NoProjectPastTheItems", {}, 11, kNoProject, "", kNoFiles},
         PressCase{"LedNFactorOverflows", {{InputField::Divide, "85900"}}, 8, "", kIntegerOverflow, kNoFiles},
-        PressCase{"IfTooLarge", {{InputField::IF, "42949.673"}}, 0, "", kRangeCheck, kNoFiles},
+        PressCase{"IfJustAboveTheTable", {{InputField::IF, "167.77216"}}, 0, kIfTooLarge, "", kNoFiles},
+        PressCase{"IfAboveTheTableRoundsUp", {{InputField::IF, "167.772156"}}, 4, kIfTooLarge, "", kNoFiles},
+        PressCase{"IfBeyondThirtyTwoBits", {{InputField::IF, "42949.673"}}, 0, kIfTooLarge, "", kNoFiles},
+        PressCase{
+            "IfBeyondSixtyFourBits", {{InputField::IF, std::string(255, '9')}}, 9, kIfTooLarge, "", kNoFiles},
+        PressCase{"AtvIfJustAboveTheTable", {{InputField::IF, "16777.216"}}, 6, kAtvIfTooLarge, "", kNoFiles},
+        PressCase{
+            "AtvIfBeyondThirtyTwoBits", {{InputField::IF, "4294967.2955"}}, 7, kAtvIfTooLarge, "", kNoFiles},
+        PressCase{"IfMessageBeforeLedNOverflow",
+                  {{InputField::IF, "200"}, {InputField::Divide, "85900"}},
+                  8,
+                  kIfTooLarge,
+                  "",
+                  kNoFiles},
+        PressCase{"IfMessageAfterXtalRange",
+                  {{InputField::IF, "200"}, {InputField::Xtal, "25"}},
+                  0,
+                  kXtalRange,
+                  "",
+                  kNoFiles},
+        PressCase{"IfMessageBeforePlausibility",
+                  {{InputField::IF, "200"}, {InputField::Expected, "1"}},
+                  0,
+                  kIfTooLarge,
+                  "",
+                  kNoFiles},
         PressCase{"LedNTargetTooLarge",
                   {{InputField::Divide, "4295"},
                    {InputField::Xtal, "20"},
@@ -242,11 +267,13 @@ struct PassCase {
     const char* name;
     std::vector<Field> fields;
     std::string message = kLedDone; // the run's message
+    int project = 0;
+    std::string ifTable = {}; // the bytes of iftable.inc; empty: not checked
 };
 
 class PressGoesOn : public testing::TestWithParam<PassCase> {};
 
-// These inputs pass every check: the AllLed run follows and shows its message
+// These inputs pass every check: the run follows and shows its message
 // (whether it found a solution is the runs' table, RunsTest).
 TEST_P(PressGoesOn, ToTheRun)
 {
@@ -254,10 +281,14 @@ TEST_P(PressGoesOn, ToTheRun)
     RecordingWindow window;
     for (const auto& f : GetParam().fields)
         window.setField(f.field, f.text);
+    window.selectProject(GetParam().project);
     CalculateCommand command;
     press(command, window, "");
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{GetParam().message});
     EXPECT_EQ(window.cursorDepth(), 0);
+    if (!GetParam().ifTable.empty()) {
+        EXPECT_EQ(test::readFile("iftable.inc"), GetParam().ifTable);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,6 +304,26 @@ INSTANTIATE_TEST_SUITE_P(
                     PassCase{"UhfReadingsAreNotJudged",
                              {{InputField::ExpectedU, "0"}, {InputField::ObservedU, "1e99"}}},
                     PassCase{"IfEmpty", {{InputField::IF, ""}}},
+                    PassCase{"IfAtTheTableLimit",
+                             {{InputField::IF, "167.77215"}},
+                             kLedDone,
+                             0,
+                             ifTableLines("167.772150", "FFFFFF")},
+                    PassCase{"IfRoundsDownToTheTableLimit",
+                             {{InputField::IF, "167.772154"}},
+                             kLedDone,
+                             0,
+                             ifTableLines("167.772154", "FFFFFF")},
+                    PassCase{"AtvIfAtTheTableLimit",
+                             {{InputField::IF, "16777.215"}},
+                             kLedDone,
+                             6,
+                             ifTableLines("16777.215000", "FFFFFF")},
+                    PassCase{"AtvTakesAnIfAboveTheOthersLimit",
+                             {{InputField::IF, "167.77216"}},
+                             kLedNone,
+                             7,
+                             ifTableLines("167.772160", "028F5C")},
                     PassCase{"XtalWithUnit", {{InputField::Xtal, " 10 MHz"}}},
                     PassCase{"XtalWithCyrillicUnit", {{InputField::Xtal, "10 \xD0\x9C\xD0\x93\xD1\x86"}}},
                     PassCase{"XtalBetweenEmoji",

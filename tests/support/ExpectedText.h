@@ -28,6 +28,10 @@ inline const std::string kXtalRange = "Xtal frequency should be larger than 500 
 inline const std::string kDivideEmpty = "Predivision factor cant be empty!";
 inline const std::string kDivideInvalid = "Predivision factor must be valid number!";
 inline const std::string kNoProject = "Select a project / timing formula, please.";
+// An IF whose table value does not fit the three bytes of "iftable.inc"; the
+// ATV projects divide the IF by 100 first.
+inline const std::string kIfTooLarge = "IF frequency should not be larger than 167.77215 MHz!";
+inline const std::string kAtvIfTooLarge = "IF frequency should not be larger than 16777.215 MHz!";
 
 // The plausibility box, repeating the crystal field's text as it was typed.
 inline std::string implausible(const std::string& xtalText)
@@ -107,10 +111,26 @@ inline std::string unknownOption(const std::string& name)
 // press would meet with the plausibility box.
 inline const std::string kCliHint = "Run with --help for more information.";
 
+// The line after a file error's box text: the include file and its folder.
+inline std::string cliFileError(const std::string& name, const std::string& folder)
+{
+    return "kelvara-cli: cannot write \"" + name + "\" in the folder \"" + folder + "\"";
+}
+
+// The line a dry run prints before the window's messages.
+inline const std::string kCliDryRun = "dry-run: no file was written";
+
 inline std::string cliRatioRefused(const std::string& ratioText)
 {
     return "The VHF correction ratio " + ratioText +
            " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
+}
+
+// What a program says on stderr when its output did not reach its
+// destination, with the system's reason.
+inline std::string outputError(const std::string& program, const std::string& reason)
+{
+    return program + ": cannot write the output: " + reason;
 }
 
 // The texts, each followed by CR LF.

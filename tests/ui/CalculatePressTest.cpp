@@ -186,12 +186,14 @@ void CalculatePressTest::press_data()
                     kNoResults,
                     {{Kind::Error, qs(test::inErrorBox(test::conversionError("12 "))), {}}},
                     {}};
-    QTest::newRow("error with a point: IF too large for the table")
+    QTest::newRow("error with a point: IF text too long")
         << PressRow{0,
-                    {{"edtIF", "42949.673"}},
+                    {{"edtIF", QString(256, QLatin1Char('1'))}},
                     kNoResults,
                     {{Kind::Error, qs(test::inErrorBox(test::kRangeCheck)), {}}},
                     {}};
+    QTest::newRow("input message: IF beyond the table") << PressRow{
+        6, {{"edtIF", "16777.216"}}, kNoResults, {{Kind::Information, qs(test::kAtvIfTooLarge), {}}}, {}};
     QTest::newRow("typed project text selects none")
         << PressRow{-1, {}, kNoResults, {{Kind::Information, qs(test::kNoProject), {}}}, {}};
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,10 @@ class CommandLineTest : public QObject {
     void caption_data();
     void caption();
     void startupProblemGoesToTerminalAndBox();
+    void displayMayExist_data();
+    void displayMayExist();
+    void refusedWithoutDisplay_data();
+    void refusedWithoutDisplay();
     void pressWritesIntoTheFolder();
 
   private:
@@ -68,6 +73,7 @@ void CommandLineTest::readsTheCommandLine_data()
     QTest::newRow("h") << QStringList{"-h"} << A::Help << none << none;
     QTest::newRow("help with folder") << QStringList{"firmware", "--help"} << A::Help << none << none;
     QTest::newRow("version") << QStringList{"--version"} << A::Version << none << none;
+    QTest::newRow("V") << QStringList{"-V"} << A::Version << none << none;
     QTest::newRow("v") << QStringList{"-v"} << A::Version << none << none;
     QTest::newRow("missing folder") << QStringList{"nowhere"} << A::Fail << none
                                     << qs(test::folderMissing("nowhere"));
@@ -99,6 +105,11 @@ void CommandLineTest::readsTheCommandLine()
     if (action == CommandLine::Action::Help) {
         QVERIFY(line.text.contains(QLatin1String("[FOLDER]")));
         QVERIFY(line.text.contains(QLatin1String("--version")));
+        // Every line fits 80 columns, but the first names the program as it
+        // was started (here the test's own path).
+        for (const QString& helpLine : line.text.split(QLatin1Char('\n')))
+            QVERIFY2(helpLine.startsWith(QLatin1String("Usage: ")) || helpLine.size() <= 80,
+                     qPrintable(helpLine));
     } else {
         QCOMPARE(line.text, text);
     }
@@ -159,6 +170,81 @@ void CommandLineTest::startupProblemGoesToTerminalAndBox()
     QCOMPARE(services.boxes().size(), std::size_t{1});
     QCOMPARE(services.boxes().front().kind, ShownBox::Kind::Error);
     QCOMPARE(services.boxes().front().text, problem);
+}
+
+void CommandLineTest::displayMayExist_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<bool>("mayExist");
+
+    const QStringList none;
+    QTest::newRow("nothing") << none << none << false;
+    QTest::newRow("X11") << none << QStringList{"DISPLAY=:0"} << true;
+    QTest::newRow("empty DISPLAY") << none << QStringList{"DISPLAY="} << false;
+    QTest::newRow("Wayland") << none << QStringList{"WAYLAND_DISPLAY=wayland-0"} << true;
+    QTest::newRow("Wayland socket") << none << QStringList{"WAYLAND_SOCKET=3"} << true;
+    QTest::newRow("offscreen platform") << none << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+    QTest::newRow("xcb platform without X11") << none << QStringList{"QT_QPA_PLATFORM=xcb"} << false;
+    QTest::newRow("xcb platform with X11")
+        << none << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:1"} << true;
+    QTest::newRow("wayland platform, X11 only")
+        << none << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1"} << false;
+    QTest::newRow("platform list falls back to X11")
+        << none << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:1"} << true;
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << none << true;
+    QTest::newRow("--platform xcb without X11") << QStringList{"--platform", "xcb"} << none << false;
+    QTest::newRow("-platform over the variable")
+        << QStringList{"-platform", "xcb"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+    QTest::newRow("-display") << QStringList{"-display", ":2"} << none << true;
+    QTest::newRow("-platform without its value") << QStringList{"-platform"} << none << false;
+}
+
+void CommandLineTest::displayMayExist()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, mayExist);
+    arguments.prepend(QStringLiteral("kelvara"));
+    const auto variable = [&environment](const char* name) {
+        const QString prefix = QLatin1String(name) + QLatin1Char('=');
+        for (const QString& entry : environment)
+            if (entry.startsWith(prefix))
+                return entry.mid(prefix.size()).toLocal8Bit();
+        return QByteArray();
+    };
+    QCOMPARE(kelvara::displayMayExist(arguments, variable), mayExist);
+}
+
+void CommandLineTest::refusedWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << qs(test::unknownOption("bogus"));
+    QTest::newRow("missing folder") << QStringList{"/nonexistent"} << qs(test::folderMissing("/nonexistent"));
+    QTest::newRow("two folders") << QStringList{"firmware", "firmware/counter"} << qs(test::oneFolderOnly(2));
+}
+
+// The real program, started where no display is: a command line it cannot
+// start from gets its line on stderr and exit status 2, and nothing of Qt's
+// (which would abort for want of a display).
+void CommandLineTest::refusedWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KELVARA_WINDOW_PATH), arguments);
+    QVERIFY(program.waitForFinished(60'000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             QStringLiteral("kelvara: ") + line + QLatin1Char('\n'));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 // The folder the command line named is where a press's include files go; the

@@ -1,0 +1,85 @@
+#include "output/StandardOutput.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace kelvara {
+
+void keepStandardDescriptors()
+{
+#ifndef _WIN32
+    // Descriptors are taken lowest first, and those below `fd` are open by
+    // now: a closed `fd` is the one that open() returns.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+#endif
+}
+
+bool CheckedOutput::write(std::string_view text)
+{
+    if (error_ != 0 || closed_)
+        return false;
+    if (text.empty())
+        return true;
+    errno = 0;
+    if (!writer_(stream_, text)) {
+        error_ = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool CheckedOutput::writeBytes(std::FILE* stream, std::string_view piece)
+{
+    return std::fwrite(piece.data(), 1, piece.size(), stream) == piece.size();
+}
+
+int CheckedOutput::close()
+{
+    if (closed_)
+        return error_;
+    closed_ = true;
+    errno = 0;
+    if (std::fflush(stream_) != 0 && error_ == 0)
+        error_ = errno != 0 ? errno : EIO;
+    if (std::ferror(stream_) != 0 && error_ == 0)
+        error_ = EIO;
+    errno = 0;
+    if (std::fclose(stream_) != 0 && error_ == 0)
+        error_ = errno != 0 ? errno : EIO;
+    return error_;
+}
+
+std::string outputErrorLine(std::string_view program, int error)
+{
+    std::string line(program);
+    line += ": cannot write the output: ";
+    line += std::strerror(error);
+    return line;
+}
+
+int finishOutput(CheckedOutput& out, std::string_view program, int status, std::FILE* err)
+{
+    const int error = out.close();
+    if (error == 0)
+        return status;
+    if (error == EPIPE) {
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+#endif
+        return 2; // SIGPIPE is blocked, or there is none: end as quietly
+    }
+    const std::string line = outputErrorLine(program, error) + "\n";
+    std::fputs(line.c_str(), err);
+    std::fflush(err);
+    return 2;
+}
+
+} // namespace kelvara

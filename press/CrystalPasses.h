@@ -1,0 +1,51 @@
+#pragma once
+
+#include "calc/Errors.h"
+#include "calc/Projects.h"
+#include "press/CalcInputs.h"
+#include "press/CalcWindow.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+
+namespace kelvara {
+
+// One pass of a crystal as a press searches it: its target count and what the
+// search found, or the error that ends a press there.
+struct CrystalPass {
+    PassOutcome outcome;
+    std::optional<KelvaraError> error;
+};
+
+// The most passes a project has.
+inline constexpr std::size_t kMostPasses = [] {
+    std::size_t most = 0;
+    for (const Project& row : kProjects)
+        most = std::max(most, row.passes.size());
+    return most;
+}();
+
+// The passes of one crystal, in the order a press searches them.
+class CrystalPasses {
+  public:
+    const CrystalPass* begin() const { return passes_.data(); }
+    const CrystalPass* end() const { return passes_.data() + count_; }
+    std::size_t size() const { return count_; }
+    const CrystalPass& operator[](std::size_t i) const { return passes_[i]; }
+
+    void add(CrystalPass pass) { passes_[count_++] = std::move(pass); }
+
+  private:
+    std::array<CrystalPass, kMostPasses> passes_;
+    std::size_t count_ = 0;
+};
+
+// The passes of the crystal `inputs.xtalMhz`: the project's passes in order,
+// each with its target count from the formula (the UHF pass with the UHF
+// ratio, the others with the VHF ratio) and its search. A pass whose target
+// count or search raises is the last one; the press ends with its error.
+CrystalPasses crystalPasses(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs);
+
+} // namespace kelvara

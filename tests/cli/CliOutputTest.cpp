@@ -1,0 +1,155 @@
+// Output that does not reach its destination: every program of ours says so on
+// stderr and exits 2, but a reader that goes away (a broken pipe) ends it
+// without a word. And a table streams its rows: the first comes at once and
+// memory stays flat however many rows follow.
+
+#include "tests/cli/CliRun.h"
+#include "tests/support/ExpectedText.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using test::Output;
+using test::PrintTo;
+
+enum class Program { Cli, Window };
+
+struct OutputRow {
+    const char* name;
+    Program program;
+    std::vector<std::string> args;
+    Output output;
+    std::vector<std::string> files = {}; // what the run leaves in the working directory
+};
+
+const char* const kFull = "No space left on device";
+const char* const kClosed = "Bad file descriptor";
+
+const std::vector<OutputRow> kOutputRows = {
+    {"table_to_a_full_disk", Program::Cli, {"--xtal-range=0.5:20:0.001"}, Output::DevFull},
+    {"table_to_a_closed_output", Program::Cli, {"--xtal-range=0.5:20:0.001"}, Output::Closed},
+    {"one_row_fails_at_the_last_flush", Program::Cli, {"--xtal-range=1:1:1"}, Output::DevFull},
+    {"json_table_to_a_full_disk",
+     Program::Cli,
+     {"-p", "vhf-uhf-64", "--xtal-range=1:2:0.5", "--json"},
+     Output::DevFull},
+    {"summary_to_a_full_disk", Program::Cli, {"--xtal-range=1:2:0.5", "--summary"}, Output::DevFull},
+    {"csv_to_a_closed_output", Program::Cli, {"--xtal-range=1:2:0.5", "--csv"}, Output::Closed},
+    {"help_to_a_full_disk", Program::Cli, {"--help"}, Output::DevFull},
+    {"version_to_a_full_disk", Program::Cli, {"--version"}, Output::DevFull},
+    {"project_list_to_a_closed_output", Program::Cli, {"--list-projects"}, Output::Closed},
+    {"dry_press_to_a_full_disk", Program::Cli, {"-n"}, Output::DevFull},
+    {"json_press_to_a_closed_output", Program::Cli, {"-n", "--json"}, Output::Closed},
+    {"refused_press_to_a_full_disk", Program::Cli, {"-n", "--xtal="}, Output::DevFull},
+    // The press itself goes on: its files are written.
+    {"press_to_a_closed_output",
+     Program::Cli,
+     {},
+     Output::Closed,
+     {"iftable.inc", "t1234led.inc", "z4led.inc"}},
+#ifdef KELVARA_WINDOW_PATH
+    {"window_help_to_a_full_disk", Program::Window, {"--help"}, Output::DevFull},
+    {"window_version_to_a_full_disk", Program::Window, {"--version"}, Output::DevFull},
+    {"window_version_to_a_closed_output", Program::Window, {"-V"}, Output::Closed},
+#endif
+};
+
+std::vector<std::string> command(Program program, const std::vector<std::string>& args)
+{
+#ifdef KELVARA_WINDOW_PATH
+    if (program == Program::Window) {
+        std::vector<std::string> words{KELVARA_WINDOW_PATH};
+        words.insert(words.end(), args.begin(), args.end());
+        return words;
+    }
+#endif
+    return test::cliCommand(args);
+}
+
+class OutputErrorTest : public testing::TestWithParam<OutputRow> {};
+
+TEST_P(OutputErrorTest, SaysSoOnStderrAndExitsTwo)
+{
+    const OutputRow& row = GetParam();
+    test::ScratchDir dir;
+    const test::ProgramRun run = test::runProgram(command(row.program, row.args), row.output);
+    const std::string program = row.program == Program::Cli ? "kelvara-cli" : "kelvara";
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, test::outputError(program, row.output == Output::DevFull ? kFull : kClosed) + "\n");
+    EXPECT_EQ(test::directoryEntries(), row.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OutputErrorTest, testing::ValuesIn(kOutputRows), test::RowName());
+
+// Ten million crystals: 0.5 to 10.499999 MHz in steps of 1 Hz.
+const std::vector<std::string> kLargestTable = {"--xtal-range=0.5:10.499999:0.000001"};
+
+std::vector<std::string> largestTable(std::vector<std::string> more)
+{
+    more.insert(more.begin(), kLargestTable.begin(), kLargestTable.end());
+    return test::cliCommand(more);
+}
+
+// `| head -1`: the reader takes one line and goes; the program ends by
+// SIGPIPE as a shell expects, with nothing on stderr, also when it was
+// started with SIGPIPE ignored.
+TEST(BrokenPipeTest, EndsQuietly)
+{
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE at its default");
+        test::PipedProgram table(largestTable({}), ignored);
+        ASSERT_EQ(table.readLine(60'000), std::optional<std::string>("0.5 led 12500 no solution"));
+        table.closeOutput();
+        const auto end = table.wait();
+        EXPECT_EQ(end.signal, SIGPIPE);
+        EXPECT_EQ(table.err(), "");
+    }
+}
+
+struct StreamRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::string firstLine;
+};
+
+const std::vector<StreamRow> kStreamRows = {
+    {"text", {"-p", "vhf-uhf-256"}, "0.5 led 12500 no solution"},
+    {"json",
+     {"-p", "vhf-uhf-256", "--json"},
+     R"({"project":{"index":1,"name":"vhf-uhf-256"},"ratio_vhf":1.0,"ratio_uhf":1.0,"rows":[)"},
+    {"csv", {"-p", "all-lcd", "--csv"}, "xtal,pass,target,found,T1,T2,T3,T4,Z,error"},
+};
+
+class StreamTest : public testing::TestWithParam<StreamRow> {};
+
+// The first line of the largest table comes long before the table could have
+// been computed whole (the deadline is generous), and after two hundred
+// thousand lines the program has held no more memory than a small fraction of
+// the whole table's text (about 400 MB as text).
+TEST_P(StreamTest, FirstLineAtOnceAndMemoryFlat)
+{
+    // Under AddressSanitizer freed memory waits in a quarantine of up to 256 MB
+    // before it is used again; kept small, it does not hide the program's own.
+    test::PipedProgram table(largestTable(GetParam().args), false, {"ASAN_OPTIONS=quarantine_size_mb=4"});
+    ASSERT_EQ(table.readLine(60'000), std::optional<std::string>(GetParam().firstLine));
+    for (int i = 0; i < 200'000; ++i)
+        ASSERT_TRUE(table.readLine(60'000).has_value()) << i;
+    const auto end = table.wait(true);
+    EXPECT_EQ(end.signal, SIGKILL);
+    EXPECT_LT(end.peakKilobytes, 128 * 1024) << "peak resident memory in kB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StreamTest, testing::ValuesIn(kStreamRows), test::RowName());
+
+} // namespace
+} // namespace kelvara
