@@ -9,6 +9,7 @@ web_bench.py PAGE [--repeat N]
 
 import argparse
 import os
+import re
 import statistics
 import sys
 import time
@@ -93,7 +94,7 @@ def main():
                 wait(lambda: 'with constants' in driver.find_element(By.ID, 'table-status').text)
                 times.append(driver.execute_script('return window.kelvaraTimings.table'))
             item = Select(driver.find_element(By.ID, 'cmbSelect')).first_selected_option.text
-            name = item.replace('\u00a0', ' ').split(':')[0].strip()
+            name = re.split(r'\s+:', item.replace('\u00a0', ' '))[0].strip()
             summary(f'table of 19,501 crystals, {position:2} {name}', times, goal=2000)
             worst.append(max(times))
         print(f'table of 19,501 crystals, slowest project: {max(worst):.1f} ms (goal 2000 ms: '
