@@ -136,6 +136,7 @@ TEST(DecimalScanAgainstTheX87, EveryFieldTextOfThePressCorpus)
 #endif
 }
 
+#ifdef KELVARA_HAVE_X87
 // Texts of 1 to 255 characters (a fifth of them 255): digits with no, one or two
 // points anywhere, a leading point, long runs of nines and zeros, and now and
 // then a blank, comma, sign or letter for the cleaning to drop or turn.
@@ -161,6 +162,7 @@ std::string randomText(std::mt19937_64& random)
         text[below(length)] = " ,-eZ"[below(5)];
     return text;
 }
+#endif
 
 TEST(DecimalScanAgainstTheX87, SeededRandomTextsUpTo255Characters)
 {
