@@ -4,7 +4,8 @@
 # The builds are the presets of CMakePresets.json: `default`, or `ci` (warnings
 # as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/,
 # `fuzz` in build-fuzz/, `arm64` (cross-built, run under qemu-user) in
-# build-arm64/ and `windows` (kelvara-cli.exe) in build-windows/.
+# build-arm64/, `windows` (kelvara-cli.exe) in build-windows/ and `web` (the
+# browser edition, Debian's emscripten) in build-web/.
 
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
@@ -22,7 +23,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build run test bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
+.PHONY: all setup build web run test bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -41,20 +42,29 @@ build: setup
 	$(call configure,$(PRESET),build)
 	cmake --build --preset $(PRESET) -j$(JOBS)
 
+# build-web/kelvara.html: the browser edition, one self-contained page.
+web: setup
+	$(call configure,web,build-web)
+	cmake --build --preset web -j$(JOBS)
+
 # Builds the window alone before starting it.
 run: setup
 	$(call configure,$(PRESET),build)
 	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara
 	@bash scripts/run.sh build/kelvara
 
-test: build
+# The browser edition's tests (ctest label web) run the page that `web` builds.
+test: build web
 	ctest --preset $(PRESET) -j$(JOBS)
 
-bench: build
+# The benchmarks of the core and the companion, then the page's, measured in
+# headless chromium.
+bench: build web
 	build/bench/kelvara_bench
+	/usr/bin/python3 bench/web_bench.py build-web/kelvara.html
 
-# build/kelvara_<version>_<arch>.deb
-package: build
+# build/kelvara_<version>_<arch>.deb, with the browser edition's page.
+package: build web
 	cmake --build --preset $(PRESET) --target package
 
 test-sanitize: setup
@@ -107,4 +117,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-arm64 build-windows
+	rm -rf build build-sanitize build-fuzz build-arm64 build-windows build-web

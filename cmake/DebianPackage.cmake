@@ -5,6 +5,16 @@ set(KELVARA_PACKAGE_MAINTAINER "Kelvara developers <kelvara@users.noreply.github
     CACHE STRING "Maintainer field of the Debian package")
 
 set(kelvara_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/kelvara)
+
+# The browser edition's page, built by the preset `web` (`make package` builds
+# it first): the package always carries it, so an install without it fails
+# rather than leave it out.
+set(KELVARA_WEB_PAGE ${PROJECT_SOURCE_DIR}/build-web/kelvara.html
+    CACHE FILEPATH "The browser edition's page that the package installs")
+install(CODE "if(NOT EXISTS \"${KELVARA_WEB_PAGE}\")
+  message(FATAL_ERROR \"${KELVARA_WEB_PAGE} is missing: \`make web\` builds it\")
+endif()")
+install(FILES ${KELVARA_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvara/web)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${kelvara_doc_dir})
 
 # A native package keeps its changelog as changelog.gz.
@@ -34,7 +44,9 @@ them as assembler include files.
 .
 The package holds the window, kelvara, and its command-line companion,
 kelvara-cli, which runs the same calculation in scripts and prints which
-crystals in a range have a solution.")
+crystals in a range have a solution; and the browser edition, one page that
+runs the same calculation in any current web browser without installing
+anything (/usr/share/kelvara/web/kelvara.html).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

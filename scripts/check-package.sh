@@ -48,12 +48,13 @@ holds_files() {
     usr/share/man/man1/kelvara.1.gz usr/share/man/man1/kelvara-cli.1.gz \
     usr/share/icons/hicolor/scalable/apps/kelvara.svg \
     usr/share/doc/kelvara/copyright usr/share/doc/kelvara/changelog.gz \
-    usr/share/bash-completion/completions/kelvara usr/share/bash-completion/completions/kelvara-cli; do
+    usr/share/bash-completion/completions/kelvara usr/share/bash-completion/completions/kelvara-cli \
+    usr/share/kelvara/web/kelvara.html; do
     [ -f "$root/$path" ] || { echo "missing: /$path"; ok=1; }
   done
   return $ok
 }
-check "package holds both programs, the manual pages, the icon and the completions" holds_files
+check "package holds both programs, the manual pages, the icon, the completions and the browser edition" holds_files
 
 # The window cannot start without Qt's platform plugins, which libqt6gui6 only
 # recommends (apt install --no-install-recommends would leave them out).
@@ -82,6 +83,20 @@ leaves_folders_to_the_file_manager() {
   [ "$default" = org.example.Files.desktop ] && ! grep -q '^MimeType=' "$data/applications/kelvara.desktop"
 }
 check "folders still open in the file manager" leaves_folders_to_the_file_manager
+
+self_contained_page() {
+  local page=$root/usr/share/kelvara/web/kelvara.html
+  head -c 15 "$page" | grep -qx '<!DOCTYPE html>' || { echo "not an HTML page: $page"; return 1; }
+  # Everything inline: no script, style sheet or picture from an address, and a
+  # policy that forbids the page to load or send anything.
+  if grep -Eiq '<(script|img|iframe)[^>]* src=|<link ' "$page"; then
+    echo "the page loads a part from elsewhere"
+    return 1
+  fi
+  grep -q "content=\"default-src 'none'" "$page" || { echo "the page lacks its content security policy"; return 1; }
+  grep -q 'id="kelvara-wasm"' "$page" || { echo "the page lacks the core's WebAssembly"; return 1; }
+}
+check "the browser edition is one self-contained page" self_contained_page
 
 stripped() {
   local ok=0 program

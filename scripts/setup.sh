@@ -19,6 +19,7 @@ packages=(
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils
   g++-aarch64-linux-gnu qemu-user
   g++-mingw-w64-x86-64-posix wine wine64 zip
+  emscripten chromium chromium-driver python3-selenium
 )
 
 # One dpkg-query for all of them; a package dpkg has never heard of is not listed.

@@ -6,6 +6,7 @@
 #include "calc/Errors.h"
 #include "calc/Projects.h"
 #include "press/CalculateCommand.h"
+#include "press/FieldNames.h"
 #include "press/PressEnvironment.h"
 #include "table/CrystalTable.h"
 #include "web/PressFiles.h"
@@ -13,7 +14,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <array>
 #include <exception>
 #include <map>
 #include <string>
@@ -25,31 +25,13 @@ namespace {
 
 using emscripten::val;
 
-// The input fields by the names the page (and its address) knows them by.
-struct NamedField {
-    InputField field;
-    const char* name;
-};
-
-constexpr std::array<NamedField, 7> kFieldNames = {{
-    {InputField::Xtal, "xtal"},
-    {InputField::IF, "if"},
-    {InputField::Divide, "predivider"},
-    {InputField::Observed, "observed"},
-    {InputField::Expected, "expected"},
-    {InputField::ObservedU, "observed-uhf"},
-    {InputField::ExpectedU, "expected-uhf"},
-}};
-
-constexpr std::array<const char*, 5> kResultNames = {"T1", "T2", "T3", "T4", "Z"};
-
 // The field texts of `input.fields`, each a string (a missing one is empty).
 std::map<InputField, std::string> fieldTexts(const val& input)
 {
     const val fields = input["fields"];
     std::map<InputField, std::string> texts;
-    for (const auto& [field, name] : kFieldNames) {
-        const val text = fields[name];
+    for (const auto& [field, name] : kInputFieldNames) {
+        const val text = fields[std::string(name)];
         texts[field] = text.isString() ? text.as<std::string>() : std::string();
     }
     return texts;
@@ -79,7 +61,7 @@ class PageWindow : public CalcWindow {
     {
         val event = val::object();
         event.set("kind", "result");
-        event.set("field", kResultNames[static_cast<std::size_t>(field)]);
+        event.set("field", std::string(kResultFieldNames[static_cast<std::size_t>(field)]));
         event.set("text", std::string(text));
         events_.call<void>("push", event);
     }
@@ -162,7 +144,7 @@ std::string predividerText(int position)
 val fieldNames()
 {
     val names = val::array();
-    for (const auto& named : kFieldNames)
+    for (const auto& named : kInputFieldNames)
         names.call<void>("push", std::string(named.name));
     return names;
 }

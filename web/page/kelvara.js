@@ -7,6 +7,7 @@
 
 (() => {
   const kMaxFieldLength = 32767; // as the window's fields
+  const kMaxAddress = 8000;      // the longest inputs the address holds: a link, not a store
   const kChunkRows = 500;        // crystal-table rows per message from the worker
 
   const $ = (id) => document.getElementById(id);
@@ -59,6 +60,7 @@
     $('box-stop').hidden = kind !== 'error';
     dialog.setAttribute('role', kind === 'error' ? 'alertdialog' : 'dialog');
     dialog.dataset.kind = kind;
+    dialog.dataset.shown = String(Number(dialog.dataset.shown || 0) + 1); // boxes shown so far
     return new Promise((resolve) => {
       dialog.addEventListener('close', () => resolve(), { once: true });
       dialog.showModal();
@@ -128,6 +130,34 @@
   }
 
   calculate.addEventListener('click', press);
+
+  // A paste longer than a field takes is cut before the browser inserts it, as
+  // the window cuts it at 32,767 characters: the browser then never lays out
+  // more text than the field keeps, however much the clipboard holds.
+  document.addEventListener('paste', (event) => {
+    const field = event.target;
+    if (!(field instanceof HTMLInputElement) || !event.clipboardData)
+      return;
+    const text = event.clipboardData.getData('text/plain');
+    if (field.type === 'number') {
+      if (text.length > 32) {
+        event.preventDefault(); // no crystal is written that long
+        field.value = '';
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      return;
+    }
+    const selected = (field.selectionEnd ?? 0) - (field.selectionStart ?? 0);
+    const room = Math.max(field.maxLength - (field.value.length - selected), 0);
+    if (text.length <= room)
+      return;
+    event.preventDefault();
+    let piece = text.slice(0, room);
+    const last = piece.charCodeAt(piece.length - 1);
+    if (last >= 0xd800 && last <= 0xdbff)
+      piece = piece.slice(0, -1); // no half of a character
+    document.execCommand('insertText', false, piece);
+  }, true);
 
   // Enter in a field presses nothing; nothing submits the form.
   form.addEventListener('submit', (event) => event.preventDefault());
@@ -351,12 +381,15 @@
     return `#${params.toString()}`;
   }
 
+  // The address holds the inputs while they make a link of reasonable length;
+  // longer ones (a browser takes long to take such an address) leave it bare.
   function updateAddress() {
     if (core === null)
       return;
     const hash = addressOf();
-    if (location.hash !== hash)
-      history.replaceState(null, '', hash);
+    const wanted = hash.length <= kMaxAddress ? hash : '';
+    if (location.hash !== wanted)
+      history.replaceState(null, '', wanted === '' ? location.href.split('#')[0] : wanted);
   }
 
   let addressTimer = 0;
@@ -422,6 +455,10 @@
 
   $('copy-link').addEventListener('click', async () => {
     updateAddress();
+    if (addressOf().length > kMaxAddress) {
+      notice(`These inputs are too long for a link (more than ${kMaxAddress.toLocaleString()} characters); the page's address holds none of them.`);
+      return;
+    }
     const copied = await copyText(location.href);
     notice(copied ? 'The link to these inputs was copied.' : `The link to these inputs: ${location.href}`);
   });
@@ -711,7 +748,7 @@
     const ticks = 5;
     for (let i = 0; i <= ticks; ++i) {
       const mhz = table.from + (span * i) / ticks;
-      g.fillText(`${Number(mhz.toFixed(3))}`, x(mhz), height - margin.bottom + 14);
+      g.fillText(`${Number(mhz.toFixed(3))}`, x(mhz), height - margin.bottom + 4);
     }
     g.fillText('Xtal [MHz]', margin.left + innerW / 2, height - 14);
     drawRows(0, table.done);
@@ -755,8 +792,8 @@
     if (table.numbers === null || table.done === 0)
       return -1;
     const box = plot.getBoundingClientRect();
-    const innerW = box.width - margin.left - margin.right;
-    const fraction = (clientX - box.left - margin.left) / innerW;
+    const innerW = plot.clientWidth - margin.left - margin.right;
+    const fraction = (clientX - box.left - plot.clientLeft - margin.left) / innerW;
     if (fraction < -0.02 || fraction > 1.02)
       return -1;
     const row = Math.round(fraction * (table.rows - 1));

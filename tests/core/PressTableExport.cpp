@@ -1,0 +1,117 @@
+// Prints the press tables of the core's tests (RunTable.h: what each project's
+// press shows and writes; InputTable.h: the box or error of each input check,
+// and the inputs that pass them) as one JSON object, so that the browser
+// edition's tests check the page against the same rows rather than copies:
+//
+// {"presses": [{"table": "runs" | "inputs" | "goes-on", "name", "project",
+//   "separator": the decimal separator, "fields": {<name>: text} (all seven, as
+//   the window holds them at the press), "messages": [the information boxes in
+//   order], "error": the error box's text or null, "results": [T1, T2, T3, T4,
+//   Z texts] or null where the row does not pin them, "files": {<name>: bytes
+//   as code points 0..255} or null, "file_names": [names] or null where the
+//   row pins the names alone}]}
+//
+// Every press starts from an empty folder; "files" and "file_names" are what it
+// leaves there.
+
+#include "press/FieldNames.h"
+#include "tests/core/InputTable.h"
+#include "tests/core/RunTable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace kelvara;
+using Json = nlohmann::ordered_json;
+
+std::string utf8(char32_t c)
+{
+    std::string text;
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
+
+// The bytes as a text of code points 0..255, one per byte.
+std::string asLatin1(const std::string& bytes)
+{
+    std::string text;
+    for (const char byte : bytes)
+        text += utf8(static_cast<unsigned char>(byte));
+    return text;
+}
+
+Json row(const char* table, const char* name, const test::RecordingWindow& window, char32_t separator)
+{
+    Json fields = Json::object();
+    for (const auto& [field, fieldName] : kInputFieldNames)
+        fields[std::string(fieldName)] = window.fieldText(field);
+    return {{"table", table},
+            {"name", name},
+            {"project", window.selectedProject()},
+            {"separator", utf8(separator)},
+            {"fields", fields},
+            {"messages", Json::array()},
+            {"error", nullptr},
+            {"results", nullptr},
+            {"files", nullptr},
+            {"file_names", nullptr}};
+}
+
+Json results(const std::string& joined)
+{
+    Json texts = Json::array();
+    std::istringstream in(joined);
+    for (std::string text; std::getline(in, text, ' ');)
+        texts.push_back(text);
+    if (!joined.empty() && joined.back() == ' ')
+        texts.push_back("");
+    return texts;
+}
+
+} // namespace
+
+int main()
+{
+    Json presses = Json::array();
+    for (const auto& c : test::kRunCases) {
+        Json r = row("runs", c.name, test::windowFor(c), U'.');
+        r["messages"] = c.messages;
+        r["results"] = results(c.results);
+        Json files = Json::object();
+        for (const auto& [name, bytes] : test::filesOf(c))
+            files[name] = asLatin1(bytes);
+        r["files"] = files;
+        presses.push_back(r);
+    }
+    for (const auto& c : test::kInputCases) {
+        Json r = row("inputs", c.name, test::windowFor(c), c.separator);
+        if (!c.information.empty())
+            r["messages"].push_back(c.information);
+        if (!c.error.empty())
+            r["error"] = test::inErrorBox(c.error);
+        r["results"] = results("    ");
+        r["file_names"] = c.files;
+        presses.push_back(r);
+    }
+    for (const auto& c : test::kGoesOnCases) {
+        Json r = row("goes-on", c.name, test::windowFor(c), U'.');
+        r["messages"].push_back(c.message);
+        presses.push_back(r);
+    }
+    const std::string out = Json{{"presses", presses}}.dump(1) + "\n";
+    return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
+}

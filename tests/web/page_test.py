@@ -1,0 +1,631 @@
+#!/usr/bin/python3
+"""The browser edition's page (build-web/kelvara.html) in Debian's chromium,
+headless: its presses against the core's press tables (exported by
+kelvara_press_table, rows not copied), the files it saves, its address, its
+keyboard use, huge pastes, its crystal table against kelvara-cli's, and that it
+asks the network for nothing.
+
+page_test.py --page PAGE --press-table PROGRAM --cli KELVARA_CLI [unittest args]
+"""
+
+import argparse
+import base64
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, PageServer  # noqa: E402
+
+ARGS = None
+FIELD_IDS = {'xtal': 'edtXtal', 'if': 'edtIF', 'predivider': 'lbledtDivide', 'observed': 'edtObserved',
+             'expected': 'edtExpected', 'observed-uhf': 'edtObservedU', 'expected-uhf': 'edtExpectedU'}
+RESULT_IDS = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ']
+INITIAL = {'xtal': '10', 'if': '10', 'predivider': '1', 'observed': '1000000', 'expected': '1000000',
+           'observed-uhf': '1000000', 'expected-uhf': '1000000'}
+MAX_FIELD = 32767
+
+
+def press_table():
+    out = subprocess.run([ARGS.press_table], check=True, capture_output=True).stdout
+    return json.loads(out)['presses']
+
+
+# A folder in the page's origin private file system stands in for the folder a
+# person picks: the driver cannot answer the browser's folder picker, and the
+# page writes into either through the same calls.
+INSTALL_FOLDER = '''
+const done = arguments[arguments.length - 1];
+(async () => {
+  const root = await navigator.storage.getDirectory();
+  window.testFolder = await root.getDirectoryHandle('firmware', { create: true });
+  window.showDirectoryPicker = async () => window.testFolder;
+  done(true);
+})().catch((error) => done(String(error)));
+'''
+
+CLEAR_FOLDER = '''
+const done = arguments[arguments.length - 1];
+(async () => {
+  const names = [];
+  for await (const [name] of window.testFolder.entries()) names.push(name);
+  for (const name of names) await window.testFolder.removeEntry(name);
+  done(true);
+})().catch((error) => done(String(error)));
+'''
+
+READ_FOLDER = '''
+const done = arguments[arguments.length - 1];
+(async () => {
+  const files = {};
+  for await (const [name, handle] of window.testFolder.entries()) {
+    const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    files[name] = text;
+  }
+  done(files);
+})().catch((error) => done(String(error)));
+'''
+
+
+class Page:
+    """The page in one browser, used as a person would: choosing, typing (field
+    texts are put in whole, as a paste would), pressing, closing boxes."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.driver = browser.driver
+        self.closings = 0
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def choose_project(self, position):
+        if 0 <= position < 11:
+            Select(self.element('cmbSelect')).select_by_index(position)
+        else:
+            # The list with no item chosen, as the window's combo box after its
+            # text was edited.
+            self.driver.execute_script('document.getElementById("cmbSelect").selectedIndex = -1')
+
+    def set_field(self, element_id, text):
+        self.driver.execute_script(
+            'const field = document.getElementById(arguments[0]); field.value = arguments[1];'
+            'field.dispatchEvent(new Event("input", { bubbles: true }));', element_id, text)
+
+    def field(self, element_id):
+        return self.driver.execute_script('return document.getElementById(arguments[0]).value', element_id)
+
+    def fields(self):
+        return {name: self.field(element_id) for name, element_id in FIELD_IDS.items()}
+
+    def results(self):
+        return [self.field(element_id) for element_id in RESULT_IDS]
+
+    def state(self):
+        return self.driver.execute_script('''
+            const box = document.getElementById('box');
+            return { open: box.open, kind: box.dataset.kind || '', text: document.getElementById('box-text').textContent,
+                     shown: Number(box.dataset.shown || 0), busy: document.documentElement.classList.contains('busy') };''')
+
+    def close_box(self):
+        """Closes the open box by OK, Enter and Esc in turn."""
+        way = self.closings % 3
+        self.closings += 1
+        if way == 0:
+            self.element('box-ok').click()
+        elif way == 1:
+            ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        else:
+            ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+
+    def finish(self, timeout=30):
+        """Closes each box the press shows, in order, until the press is over;
+        returns the boxes as (kind, text)."""
+        boxes = []
+        deadline = time.monotonic() + timeout
+        while True:
+            state = self.state()
+            if state['open']:
+                boxes.append((state['kind'], state['text']))
+                self.close_box()
+                # Until this box is closed: no box, or the next one.
+                while time.monotonic() < deadline:
+                    now = self.state()
+                    if not now['open'] or now['shown'] != state['shown']:
+                        break
+                    time.sleep(0.01)
+                continue
+            elif not state['busy']:
+                return boxes
+            if time.monotonic() > deadline:
+                raise AssertionError(f'the press did not end; boxes so far: {boxes}')
+            time.sleep(0.01)
+
+    def press(self):
+        self.element('btnCalculate').click()
+        return self.finish()
+
+    def install_folder(self):
+        assert self.driver.execute_async_script(INSTALL_FOLDER) is True
+        self.element('pick-folder').click()
+        self.wait_for(lambda: 'firmware' in self.element('save-status').text)
+
+    def clear_folder(self):
+        assert self.driver.execute_async_script(CLEAR_FOLDER) is True
+
+    def folder_files(self):
+        files = self.driver.execute_async_script(READ_FOLDER)
+        assert isinstance(files, dict), files
+        return files
+
+    def wait_for(self, condition, timeout=20):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError('waited in vain')
+            time.sleep(0.02)
+
+    def fill(self, row):
+        """The row's project and field texts, chosen and typed in that order, as
+        the core's test sets up its window."""
+        self.choose_project(row['project'])
+        for name, text in row['fields'].items():
+            self.set_field(FIELD_IDS[name], text)
+
+
+class PageTest(unittest.TestCase):
+    """A browser per test, its page served from the loopback address."""
+
+    lang = 'en-US'
+
+    def setUp(self):
+        self.server = PageServer(ARGS.page)
+        self.browser = Browser(lang=self.lang)
+        self.addCleanup(self.server.close)
+        self.addCleanup(self.browser.quit)
+        self.browser.open(self.server.url)
+        self.page = Page(self.browser)
+
+
+class PressRows(PageTest):
+    """Every row of the core's press tables, pressed on the page: the boxes
+    one at a time in their order with their texts, the result fields, and the
+    files in the picked folder byte for byte."""
+
+    def check_rows(self, separator):
+        rows = [row for row in press_table() if row['separator'] == separator]
+        self.assertTrue(rows)
+        self.assertEqual(self.browser.driver.execute_script(
+            'return new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal").value'),
+            separator)
+        self.page.install_folder()
+        checked = []
+        for row in rows:
+            if row['project'] > 10:
+                continue  # a position past the list's items: the page's list has no such item
+            with self.subTest(row=f'{row["table"]}/{row["name"]}'):
+                self.page.clear_folder()
+                self.page.fill(row)
+                self.assertEqual(self.page.fields(), row['fields'])
+                boxes = self.page.press()
+                expected = [('information', text) for text in row['messages']]
+                if row['error'] is not None:
+                    expected.append(('error', row['error']))
+                self.assertEqual(boxes, expected)
+                if row['results'] is not None:
+                    self.assertEqual(self.page.results(), row['results'])
+                if row['files'] is not None:
+                    self.assertEqual(self.page.folder_files(), row['files'])
+                if row['file_names'] is not None:
+                    self.assertEqual(sorted(self.page.folder_files()), sorted(row['file_names']))
+                checked.append(row['name'])
+        skipped = [row['name'] for row in rows if row['project'] > 10]
+        self.assertEqual(len(checked) + len(skipped), len(rows))
+        self.assertLessEqual(len(skipped), 1)
+        return checked
+
+
+class PressTableTest(PressRows):
+    """The rows of a user whose language writes a decimal point."""
+
+    def test_every_row_with_the_point(self):
+        checked = self.check_rows('.')
+        tables = press_table()
+        for table in ('runs', 'inputs', 'goes-on'):
+            self.assertTrue(any(row['table'] == table and row['name'] in checked for row in tables), table)
+
+
+class CommaPressTableTest(PressRows):
+    """The rows of a user whose language writes a decimal comma."""
+
+    lang = 'de-DE'
+
+    def test_every_row_with_the_comma(self):
+        self.assertTrue(self.check_rows(','))
+
+
+def run_row(name):
+    return next(row for row in press_table() if row['table'] == 'runs' and row['name'] == name)
+
+
+def latin1(data):
+    return data.decode('latin-1')
+
+
+class FilesTest(PageTest):
+    """The include files of a press: written into the picked folder at each
+    press, replacing the old ones; downloaded one by one or as a zip; a dry run
+    saves nothing."""
+
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='kelvara-downloads-')
+        self.addCleanup(shutil.rmtree, self.downloads, True)
+        self.server = PageServer(ARGS.page)
+        self.browser = Browser(downloads=self.downloads)
+        self.addCleanup(self.server.close)
+        self.addCleanup(self.browser.quit)
+        self.browser.open(self.server.url)
+        self.page = Page(self.browser)
+
+    def downloaded(self, name, timeout=20):
+        path = os.path.join(self.downloads, name)
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(path) or any(n.endswith('.crdownload') for n in os.listdir(self.downloads)):
+            if time.monotonic() > deadline:
+                raise AssertionError(f'{name} was not downloaded: {os.listdir(self.downloads)}')
+            time.sleep(0.05)
+        with open(path, 'rb') as file:
+            return file.read()
+
+    def test_each_press_writes_into_the_folder_picked_once(self):
+        self.page.install_folder()
+        first = run_row('VhfUhf64BothPasses')
+        self.page.fill(first)
+        self.page.press()
+        self.assertEqual(self.page.folder_files(), first['files'])
+        # The next press writes its files there too, replacing those it writes
+        # again and leaving the others as they were.
+        second = run_row('AllLed4MHz')
+        self.page.fill(second)
+        self.page.press()
+        expected = dict(first['files'])
+        expected.update(second['files'])
+        self.assertEqual(self.page.folder_files(), expected)
+
+    def test_picking_a_folder_saves_the_last_press_there(self):
+        row = run_row('AllLcd10MHz')
+        self.page.fill(row)
+        self.page.press()
+        self.page.install_folder()
+        self.page.wait_for(lambda: 'into “firmware”' in self.page.element('files-summary').text)
+        self.assertEqual(self.page.folder_files(), row['files'])
+
+    def test_dry_run_shows_the_files_and_saves_nothing(self):
+        self.page.install_folder()
+        self.page.element('dry-run').click()
+        row = run_row('VhfUhf128')
+        self.page.fill(row)
+        self.assertEqual(self.page.press(), [('information', text) for text in row['messages']])
+        self.assertEqual(self.page.folder_files(), {})
+        shown = self.browser.driver.execute_script(
+            'return [...document.querySelectorAll("#file-list li")].map(li => li.dataset.file)')
+        self.assertEqual(sorted(shown), sorted(row['files']))
+        self.assertEqual(self.browser.driver.find_elements(By.CSS_SELECTOR, '#file-list a'), [])
+        self.assertFalse(self.page.element('download-all').is_displayed())
+
+    def test_downloads_byte_for_byte(self):
+        row = run_row('VhfUhf64BothPasses')
+        self.page.fill(row)
+        self.page.press()
+        for name, content in row['files'].items():
+            self.browser.driver.find_element(By.CSS_SELECTOR, f'#file-list li[data-file="{name}"] a').click()
+            self.assertEqual(latin1(self.downloaded(name)), content, name)
+        self.page.element('download-all').click()
+        archive = zipfile.ZipFile(io.BytesIO(self.downloaded('kelvara-vhf-uhf-64.zip')))
+        self.assertIsNone(archive.testzip())
+        self.assertEqual({name: latin1(archive.read(name)) for name in archive.namelist()}, row['files'])
+
+    def test_the_page_works_opened_from_disk(self):
+        self.browser.open('file://' + os.path.abspath(ARGS.page))
+        row = run_row('AllLed10MHz')
+        self.page.fill(row)
+        self.assertEqual(self.page.press(), [('information', text) for text in row['messages']])
+        self.assertEqual(self.page.results(), row['results'])
+        shown = self.browser.driver.execute_script(
+            'return [...document.querySelectorAll("#file-list li")].map(li => li.dataset.file)')
+        self.assertEqual(sorted(shown), sorted(row['files']))
+
+
+class AddressTest(PageTest):
+    """The inputs in the page's address: a link opens the page with the same
+    fields; a bad or foreign address fills nothing and says so."""
+
+    STRANGE = {'xtal': ' 1,5 MHz & more = #1 %20 +\u00e9\U0001F600', 'if': '', 'predivider': '12 ',
+               'observed': 'a\tb', 'expected': '\x01x\x1f', 'observed-uhf': '?&=#',
+               'expected-uhf': '\u202e1000000'}
+
+    def test_a_link_opens_the_page_with_the_same_inputs(self):
+        self.page.choose_project(3)
+        for name, text in self.STRANGE.items():
+            self.page.set_field(FIELD_IDS[name], text)
+        self.page.press()  # the address holds the inputs of each press
+        link = self.browser.driver.current_url
+        self.assertIn('#', link)
+
+        other = Browser()
+        self.addCleanup(other.quit)
+        other.open(link)
+        page = Page(other)
+        self.assertEqual(page.fields(), self.STRANGE)
+        self.assertEqual(other.driver.execute_script('return document.getElementById("cmbSelect").selectedIndex'), 3)
+        self.assertTrue(page.element('notice').get_attribute('hidden'))
+
+    def test_the_address_follows_the_fields(self):
+        self.page.choose_project(9)
+        self.page.set_field('edtXtal', '12.5')
+        self.page.wait_for(lambda: 'xtal=12.5' in self.browser.driver.current_url)
+        self.assertIn('project=all-lcd', self.browser.driver.current_url)
+
+    def test_a_link_without_some_fields_gives_them_their_initial_texts(self):
+        self.browser.open(self.server.url + '#project=vhf-uhf-64&xtal=4')
+        expected = dict(INITIAL, xtal='4', predivider='64')
+        self.assertEqual(self.page.fields(), expected)
+
+    def test_bad_or_foreign_addresses_fill_nothing_and_say_so(self):
+        for fragment in ['#section-2', '#xtal=1&xtal=2', '#project=no-such-project&xtal=4', '#xtal=4&colour=red',
+                         '#xtal=' + 'x' * (MAX_FIELD + 1), '#%E0%A4%A']:
+            with self.subTest(fragment=fragment[:40]):
+                self.browser.open(self.server.url + fragment)
+                self.assertEqual(self.page.fields(), INITIAL)
+                self.assertEqual(self.browser.driver.execute_script(
+                    'return document.getElementById("cmbSelect").selectedIndex'), 0)
+                notice = self.page.element('notice')
+                self.assertTrue(notice.is_displayed())
+                self.assertIn('were not taken', notice.text)
+
+
+class KeyboardTest(PageTest):
+    """Keyboard use as in the window: the focus starts in T2 and Tab goes the
+    window's order; Enter on a focused button presses it, Enter in a field
+    presses nothing; a box closes by Enter or Esc; Alt+C presses Calculate.
+    And every field has its label's name for screen readers."""
+
+    TAB_ORDER = ['ledtT2', 'btnCalculate', 'cmbSelect', 'edtExpected', 'edtExpectedU', 'edtIF', 'edtObserved',
+                 'edtObservedU', 'edtXtal', 'lbledtDivide', 'ledtT1', 'ledtT3', 'ledtT4', 'ledtZ']
+
+    def active(self):
+        return self.browser.driver.execute_script('return document.activeElement.id')
+
+    def test_tab_order_of_the_window(self):
+        self.assertEqual(self.active(), 'ledtT2')
+        seen = [self.active()]
+        for _ in self.TAB_ORDER[1:]:
+            ActionChains(self.browser.driver).send_keys(Keys.TAB).perform()
+            seen.append(self.active())
+        self.assertEqual(seen, self.TAB_ORDER)
+
+    def test_enter_on_the_button_presses_it_and_closes_the_box(self):
+        self.page.element('btnCalculate').send_keys(Keys.ENTER)
+        self.page.wait_for(lambda: self.page.state()['open'])
+        self.assertEqual(self.active(), 'box-ok')
+        ActionChains(self.browser.driver).send_keys(Keys.ENTER).perform()
+        self.page.wait_for(lambda: not self.page.state()['busy'])
+        self.assertFalse(self.page.state()['open'])
+        self.assertEqual(self.page.results(), ['161', '175', '49', '', '1'])
+
+    def test_space_on_the_button_presses_it_and_esc_closes_the_box(self):
+        self.page.element('btnCalculate').send_keys(Keys.SPACE)
+        self.page.wait_for(lambda: self.page.state()['open'])
+        ActionChains(self.browser.driver).send_keys(Keys.ESCAPE).perform()
+        self.page.wait_for(lambda: not self.page.state()['busy'])
+        self.assertFalse(self.page.state()['open'])
+
+    def test_enter_in_a_field_presses_nothing(self):
+        for element_id in list(FIELD_IDS.values()) + RESULT_IDS:
+            with self.subTest(field=element_id):
+                self.page.element(element_id).send_keys(Keys.ENTER)
+                time.sleep(0.05)
+                self.assertEqual(self.page.state(), {'open': False, 'kind': '', 'text': '', 'shown': 0, 'busy': False})
+                self.assertEqual(self.page.results(), ['', '', '', '', ''])
+        self.assertTrue(self.browser.driver.current_url.startswith(self.server.url))
+
+    def test_alt_c_presses_calculate(self):
+        self.page.element('edtXtal').click()
+        ActionChains(self.browser.driver).key_down(Keys.ALT).send_keys('c').key_up(Keys.ALT).perform()
+        self.page.wait_for(lambda: self.page.state()['open'])
+        self.page.close_box()
+        self.page.wait_for(lambda: not self.page.state()['busy'])
+        self.assertEqual(self.page.results(), ['161', '175', '49', '', '1'])
+
+    def test_fields_carry_their_labels(self):
+        names = {
+            'cmbSelect': 'Project / timing formula:', 'edtXtal': 'Xtal [MHz]:', 'edtIF': 'IF [MHz]:',
+            'edtObserved': 'VHF: Observed:', 'edtExpected': 'VHF: Expected:', 'edtObservedU': 'UHF: Observed:',
+            'edtExpectedU': 'UHF: Expected:', 'lbledtDivide': 'Predivider ratio:', 'ledtT1': 'T1:', 'ledtT2': 'T2:',
+            'ledtT3': 'T3:', 'ledtT4': 'T4:', 'ledtZ': 'Z:', 'btnCalculate': 'Calculate',
+        }
+        for element_id, name in names.items():
+            with self.subTest(field=element_id):
+                self.assertEqual(self.page.element(element_id).accessible_name, name)
+
+
+class PasteTest(PageTest):
+    """A huge paste into any field: the field keeps 32,767 characters, as the
+    window's (the range fields of the table, which take numbers, keep none);
+    the press then refuses the texts, and inputs this long make no link. How
+    long the page takes for the paste is measured by `make bench`."""
+
+    def test_huge_paste_into_every_field(self):
+        driver = self.browser.driver
+        driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': self.server.url.rsplit('/', 1)[0],
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        huge = '7' * 1_000_000
+        driver.execute_async_script(
+            'const done = arguments[arguments.length - 1]; navigator.clipboard.writeText(arguments[0]).then(() => done(true), (e) => done(String(e)));',
+            huge)
+        for element_id in list(FIELD_IDS.values()) + RESULT_IDS:
+            with self.subTest(field=element_id):
+                field = self.page.element(element_id)
+                field.click()
+                ActionChains(driver).key_down(Keys.CONTROL).send_keys('a').send_keys('v').key_up(Keys.CONTROL).perform()
+                self.page.wait_for(lambda: len(self.page.field(element_id)) > 0)
+                self.assertEqual(self.page.field(element_id), huge[:MAX_FIELD])
+        for element_id in ('table-from', 'table-to', 'table-step'):
+            with self.subTest(field=element_id):
+                self.page.element(element_id).click()
+                ActionChains(driver).key_down(Keys.CONTROL).send_keys('a').send_keys('v').key_up(Keys.CONTROL).perform()
+                self.page.wait_for(lambda: self.page.field(element_id) == '')
+        boxes = self.page.press()
+        self.assertEqual(len(boxes), 1)
+        self.assertEqual(boxes[0][0], 'error')
+        # Inputs this long make no link: the address holds none of them.
+        time.sleep(0.5)
+        self.assertEqual(driver.current_url, self.server.url)
+        self.page.element('copy-link').click()
+        self.assertIn('too long for a link', self.page.element('notice').text)
+
+
+class NetworkTest(PageTest):
+    """Loaded, pressed, its table computed and its files downloaded, the page
+    asks for nothing but itself (and the worker it makes from its own text)."""
+
+    def test_no_request_but_the_page(self):
+        self.browser.requests()  # what the blank start page asked for
+        self.browser.open(self.server.url)
+        self.page.press()
+        self.page.element('table-start').click()
+        self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=60)
+        self.page.element('download-all').click()
+        time.sleep(0.5)
+        asked = self.browser.requests()
+        self.assertIn(self.server.url, [url for url, _ in asked])
+        others = [url for url, _ in asked if url != self.server.url and not url.startswith('blob:')]
+        self.assertEqual(others, [])
+
+
+class CrystalTableTest(PageTest):
+    """The crystal table in the page, computed by a worker: the same rows as
+    kelvara-cli's table of the same inputs, a plot that names any crystal's
+    target and constants on hover, and a text that can be copied."""
+
+    def cli_table(self, project, options):
+        out = subprocess.run([ARGS.cli, f'--project={project}', '--xtal-range=0.5:20:0.001', *options],
+                             check=True, capture_output=True, text=True).stdout
+        return out.splitlines()
+
+    @staticmethod
+    def as_cli_lines(text):
+        """The page's tab-separated lines in kelvara-cli's form."""
+        lines = []
+        for line in text.splitlines()[1:]:
+            cells = line.split('\t')
+            crystal, name = cells[0], cells[1]
+            if cells[2] == '':
+                lines.append(f'{crystal} {name} error {cells[3]}')
+            elif cells[3] == 'no solution':
+                lines.append(f'{crystal} {name} {cells[2]} no solution')
+            else:
+                t1, t2, t3, t4, z = cells[3:8]
+                constants = f'T1={t1} T2={t2} T3={t3}' + (f' T4={t4}' if name == 'lcd' else '') + f' Z={z}'
+                lines.append(f'{crystal} {name} {cells[2]} {constants}')
+        return lines
+
+    def compute(self):
+        self.page.element('table-start').click()
+        self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=60)
+        return self.page.element('table-text').get_attribute('value')
+
+    def test_rows_as_the_companion_prints_them(self):
+        for position, name, fields, options in [
+                (2, 'vhf-uhf-64', {'lbledtDivide': '64', 'edtExpectedU': '1000300'}, ['--expected-uhf=1000300']),
+                (10, 'lcd-n', {'edtExpected': '999', 'edtObserved': '1000'}, ['--expected=999', '--observed=1000']),
+                (8, 'led-n', {'lbledtDivide': '80000'}, ['--predivider=80000'])]:
+            with self.subTest(project=name):
+                self.browser.open(self.server.url)
+                self.page.choose_project(position)
+                for element_id, text in fields.items():
+                    self.page.set_field(element_id, text)
+                lines = self.as_cli_lines(self.compute())
+                self.assertEqual(len({line.split(' ')[0] for line in lines}), 19501)
+                self.assertEqual(lines, self.cli_table(name, options))
+
+    def test_hover_names_the_crystal_under_the_pointer(self):
+        self.page.choose_project(2)
+        text = self.compute()
+        plot = self.page.element('plot')
+        width = plot.size['width']
+        # The pointer at the middle of the plot's inner width: the middle crystal.
+        inner_left, inner_right = 40, 10
+        x = inner_left + (width - inner_left - inner_right) / 2
+        ActionChains(self.browser.driver).move_to_element_with_offset(plot, int(x - width / 2), 0).perform()
+        tip = self.page.element('plot-tip')
+        self.page.wait_for(tip.is_displayed)
+        # The crystal it names lies within a pixel's worth of crystals of the
+        # middle one, 10.25 MHz, and the tip holds that crystal's rows.
+        lines = tip.text.splitlines()
+        crystal = lines[0].removesuffix(' MHz')
+        pixel = 19501 / (width - inner_left - inner_right)
+        self.assertLessEqual(abs(float(crystal) - 10.25) * 1000, pixel + 1, tip.text)
+        rows = [line.split('\t') for line in text.splitlines()[1:] if line.split('\t')[0] == crystal]
+        self.assertEqual(len(rows), 2)
+        self.assertEqual(lines[1:], [f'{cells[1]}: target {cells[2]}, T1={cells[3]} T2={cells[4]} T3={cells[5]} Z={cells[7]}'
+                                     for cells in rows])
+
+    def test_copy_puts_the_table_on_the_clipboard(self):
+        driver = self.browser.driver
+        driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': self.server.url.rsplit('/', 1)[0],
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        self.page.choose_project(9)
+        text = self.compute()
+        self.page.element('table-copy').click()
+        self.page.wait_for(lambda: 'copied' in self.page.element('table-status').text)
+        copied = driver.execute_async_script(
+            'const done = arguments[arguments.length - 1]; navigator.clipboard.readText().then(done, (e) => done(String(e)));')
+        self.assertEqual(copied, text)
+
+    def test_fields_the_press_refuses_refuse_the_table(self):
+        # The predivider rows of the press table: the table says what the press says.
+        for name in ('DivideEmptyBeforeXtalRange', 'DivideBlanks', 'DivideTrailingBlank', 'LedNFactorOverflows'):
+            row = next(row for row in press_table() if row['name'] == name)
+            with self.subTest(row=name):
+                self.page.fill(row)
+                self.page.element('table-start').click()
+                self.page.wait_for(lambda: self.page.state()['open'])
+                expected = [('information', text) for text in row['messages']]
+                if row['error'] is not None:
+                    expected.append(('error', row['error']))
+                self.assertEqual(self.page.finish(), expected)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--page', required=True)
+    parser.add_argument('--press-table', required=True)
+    parser.add_argument('--cli', required=True)
+    ARGS, rest = parser.parse_known_args()
+    if not os.path.isfile(ARGS.page):
+        print(f'{ARGS.page} is missing: `make web` builds it', file=sys.stderr)
+        return 1
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
