@@ -17,7 +17,11 @@ std::string workingDirectoryName()
 {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::current_path(error);
-    return error ? std::string(".") : path.string();
+    if (error)
+        return ".";
+    // UTF-8 on every system (string() would take Windows' ANSI code page).
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
 }
 
 } // namespace

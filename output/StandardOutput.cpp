@@ -3,12 +3,33 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace kelvara {
+
+namespace {
+
+// The errno of an output call that failed, EIO when it set none. Windows' C
+// library reports a pipe whose reader has gone as an invalid argument; it is
+// a broken pipe, as elsewhere.
+int outputErrno()
+{
+    const int error = errno != 0 ? errno : EIO;
+#ifdef _WIN32
+    const DWORD code = ::GetLastError();
+    if (error == EINVAL &&
+        (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED))
+        return EPIPE;
+#endif
+    return error;
+}
+
+} // namespace
 
 void keepStandardDescriptors()
 {
@@ -29,7 +50,7 @@ bool CheckedOutput::write(std::string_view text)
         return true;
     errno = 0;
     if (!writer_(stream_, text)) {
-        error_ = errno != 0 ? errno : EIO;
+        error_ = outputErrno();
         return false;
     }
     return true;
@@ -47,12 +68,12 @@ int CheckedOutput::close()
     closed_ = true;
     errno = 0;
     if (std::fflush(stream_) != 0 && error_ == 0)
-        error_ = errno != 0 ? errno : EIO;
+        error_ = outputErrno();
     if (std::ferror(stream_) != 0 && error_ == 0)
         error_ = EIO;
     errno = 0;
     if (std::fclose(stream_) != 0 && error_ == 0)
-        error_ = errno != 0 ? errno : EIO;
+        error_ = outputErrno();
     return error_;
 }
 

@@ -54,7 +54,8 @@ std::string outputErrorLine(std::string_view program, int error);
 // Closes the program's output and returns the exit status it ends with:
 // `status` when everything arrived. Otherwise 2, after the output error's line
 // on `err`; except for a reader that went away (a broken pipe), which ends the
-// program as SIGPIPE does, without a word.
+// program as SIGPIPE does, without a word (on Windows, which has no SIGPIPE,
+// with 2 and without a word).
 int finishOutput(CheckedOutput& out, std::string_view program, int status, std::FILE* err);
 
 } // namespace kelvara

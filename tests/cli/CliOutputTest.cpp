@@ -102,7 +102,8 @@ std::vector<std::string> largestTable(std::vector<std::string> more)
 
 // `| head -1`: the reader takes one line and goes; the program ends by
 // SIGPIPE as a shell expects, with nothing on stderr, also when it was
-// started with SIGPIPE ignored.
+// started with SIGPIPE ignored. Windows has no SIGPIPE: its program ends with
+// 2, as quietly.
 TEST(BrokenPipeTest, EndsQuietly)
 {
     for (const bool ignored : {false, true}) {
@@ -111,7 +112,12 @@ TEST(BrokenPipeTest, EndsQuietly)
         ASSERT_EQ(table.readLine(60'000), std::optional<std::string>("0.5 led 12500 no solution"));
         table.closeOutput();
         const auto end = table.wait();
-        EXPECT_EQ(end.signal, SIGPIPE);
+        if (test::cliIsWindowsProgram()) {
+            EXPECT_EQ(end.signal, 0);
+            EXPECT_EQ(end.status, 2);
+        } else {
+            EXPECT_EQ(end.signal, SIGPIPE);
+        }
         EXPECT_EQ(table.err(), "");
     }
 }

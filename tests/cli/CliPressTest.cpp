@@ -152,7 +152,7 @@ std::string expectedErr(const PressRow& row, const std::optional<std::string>& e
         return {};
     std::string text = test::inErrorBox(*error) + "\n";
     if (const auto file = failingFile(row.setup))
-        text += test::cliFileError(*file, std::filesystem::current_path().string()) + "\n";
+        text += test::cliFileError(*file, test::cliWorkingDirectory()) + "\n";
     return text;
 }
 
@@ -326,7 +326,7 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
         EXPECT_EQ(json["error"]["text"], test::inErrorBox(*core.error));
         if (const auto file = failingFile(row.setup)) {
             EXPECT_EQ(json["error"]["file"], *file);
-            EXPECT_EQ(json["error"]["folder"], std::filesystem::current_path().string());
+            EXPECT_EQ(json["error"]["folder"], test::cliWorkingDirectory());
         } else {
             EXPECT_TRUE(json["error"]["file"].is_null());
             EXPECT_TRUE(json["error"]["folder"].is_null());
@@ -351,7 +351,8 @@ TEST(CliReadOnlyTest, ReadOnlyFileIsRefusedAndKept)
     ASSERT_EQ(::chmod("z4led.inc", 0444), 0);
     const test::CliRun run = test::runCli({"--project=0"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, test::inErrorBox(test::kFileAccessDenied) + "\n");
+    EXPECT_EQ(run.err, test::inErrorBox(test::kFileAccessDenied) + "\n" +
+                           test::cliFileError("z4led.inc", test::cliWorkingDirectory()) + "\n");
     EXPECT_EQ(test::readFile("z4led.inc"), kOldText);
     struct stat status {};
     ASSERT_EQ(::stat("z4led.inc", &status), 0);

@@ -2,7 +2,9 @@
 
 #include "tests/support/ProgramRun.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kelvara::test {
 
@@ -38,6 +40,15 @@ std::vector<std::string> cliCommand(const std::vector<std::string>& args)
 bool cliIsWindowsProgram()
 {
     return programPath().ends_with(".exe");
+}
+
+std::string cliWorkingDirectory()
+{
+    std::string path = std::filesystem::current_path().string();
+    if (!cliIsWindowsProgram())
+        return path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
 }
 
 CliRun runCli(const std::vector<std::string>& args)

@@ -26,4 +26,8 @@ std::vector<std::string> cliCommand(const std::vector<std::string>& args);
 // Whether the program under test is a Windows build (its name ends in ".exe").
 bool cliIsWindowsProgram();
 
+// This process's working directory as the program under test names it: under
+// wine the Linux path on drive Z:, with backslashes.
+std::string cliWorkingDirectory();
+
 } // namespace kelvara::test
