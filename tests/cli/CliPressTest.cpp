@@ -4,11 +4,11 @@
 
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
-#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/FolderHolder.h"
+#include "tests/support/LedPress.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -418,23 +418,6 @@ TEST(CliDirTest, WritesIntoTheGivenFolder)
     EXPECT_EQ(snapshot(), core.files);
 }
 
-// The include files of an AllLed press with the crystal `xtal`, through the
-// core into memory.
-std::map<std::string, std::string> ledFilesFor(const std::string& xtal)
-{
-    RecordingWindow window(false);
-    window.setField(InputField::Xtal, xtal);
-    MemoryIncludeWriter memory;
-    PressEnvironment environment;
-    environment.output.writer = &memory;
-    CalculateCommand command;
-    command.press(window, environment);
-    std::map<std::string, std::string> files;
-    for (const auto& file : memory.files())
-        files[file.name] = file.bytes;
-    return files;
-}
-
 // Separate kelvara-cli processes with crystals of their own, started at once
 // into one folder, take turns: each exits 0 and the folder always ends with
 // one press's whole set.
@@ -444,7 +427,7 @@ TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
     constexpr int kRounds = 8;
     std::vector<std::map<std::string, std::string>> sets;
     for (int i = 0; i < kPresses; ++i)
-        sets.push_back(ledFilesFor(std::to_string(4 + i)));
+        sets.push_back(test::ledFilesInMemory(std::to_string(4 + i)));
     ScratchDir dir;
     int mixed = 0;
     for (int round = 0; round < kRounds; ++round) {

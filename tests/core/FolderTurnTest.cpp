@@ -14,6 +14,7 @@
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/FolderHolder.h"
+#include "tests/support/LedPress.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -39,42 +40,6 @@ using test::PrintTo;
 using test::RecordingWindow;
 
 using Files = std::map<std::string, std::string>;
-
-// The include files of an AllLed press with the crystal `xtal`, from a press
-// into memory.
-Files filesFor(const std::string& xtal)
-{
-    RecordingWindow window(false);
-    window.setField(InputField::Xtal, xtal);
-    MemoryIncludeWriter memory;
-    PressEnvironment environment;
-    environment.output.writer = &memory;
-    CalculateCommand command;
-    command.press(window, environment);
-    Files files;
-    for (const auto& file : memory.files())
-        files[file.name] = file.bytes;
-    return files;
-}
-
-// A press of the AllLed project with the crystal `xtal` into `folder`, through
-// the system's writer: "no error" or the error's text.
-std::string press(const std::string& xtal, const std::string& folder,
-                  std::chrono::milliseconds wait = IncludeFolder::kDefaultWait)
-{
-    RecordingWindow window(false);
-    window.setField(InputField::Xtal, xtal);
-    PressEnvironment environment;
-    environment.output.path = folder;
-    environment.output.wait = wait;
-    CalculateCommand command;
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError& error) {
-        return error.message();
-    }
-    return "no error";
-}
 
 // The include files in `folder` with their bytes.
 Files filesIn(const std::string& folder)
@@ -104,7 +69,7 @@ TEST_P(Turns, FolderEndsWithTheWholeSetOfOnePress)
     std::vector<Files> sets;
     for (int i = 0; i < c.presses; ++i) {
         crystals.push_back(std::to_string(4 + i));
-        sets.push_back(filesFor(crystals.back()));
+        sets.push_back(test::ledFilesInMemory(crystals.back()));
     }
     if (c.hardLinked) {
         test::writeFile("shared/t1234led.inc", "earlier");
@@ -125,7 +90,10 @@ TEST_P(Turns, FolderEndsWithTheWholeSetOfOnePress)
                 ::close(barrier[1]);
                 char go = 0;
                 const bool released = ::read(barrier[0], &go, 1) == 0;
-                ::_exit(released && press(xtal, "shared") == "no error" ? 0 : 1);
+                ::_exit(released &&
+                                test::pressLedInto("shared", IncludeFolder::kDefaultWait, xtal) == "no error"
+                            ? 0
+                            : 1);
             }
             children.push_back(child);
         }
@@ -197,7 +165,7 @@ TEST(FolderTurn, PressWaitsForAFolderLetGoMeanwhile)
     EXPECT_NO_THROW(command.press(window, PressEnvironment{}));
     EXPECT_GE(window.folderWaits(), 1);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kLedDone});
-    EXPECT_EQ(filesIn("."), filesFor("10"));
+    EXPECT_EQ(filesIn("."), test::ledFilesInMemory("10"));
 }
 
 // A press that is refused before its first file does not wait for the folder.

@@ -6,6 +6,7 @@
 #include "press/CalculateCommand.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/FolderHolder.h"
+#include "tests/support/LedPress.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Startup.h"
@@ -29,19 +30,7 @@ namespace {
 // most `wait`: "no error" or the error's text.
 std::string pressElsewhere(const std::string& folder, std::chrono::milliseconds wait)
 {
-    const test::ChildResult child = test::runInChild([&] {
-        test::RecordingWindow window(false);
-        PressEnvironment environment;
-        environment.output.path = folder;
-        environment.output.wait = wait;
-        CalculateCommand command;
-        try {
-            command.press(window, environment);
-        } catch (const KelvaraError& error) {
-            return error.message();
-        }
-        return std::string("no error");
-    });
+    const test::ChildResult child = test::runInChild([&] { return test::pressLedInto(folder, wait); });
     return child.exitedNormally() ? child.answer : "status " + std::to_string(child.status);
 }
 
