@@ -63,7 +63,7 @@ const std::vector<OutputRow> kOutputRows = {
 #endif
 };
 
-std::vector<std::string> command(Program program, const std::vector<std::string>& args)
+std::vector<std::string> command([[maybe_unused]] Program program, const std::vector<std::string>& args)
 {
 #ifdef KELVARA_WINDOW_PATH
     if (program == Program::Window) {
