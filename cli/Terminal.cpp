@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include "output/StandardOutput.h"
+
 #ifdef _WIN32
 #include "calc/WideText.h"
 
@@ -11,14 +13,9 @@
 
 namespace kelvara::cli {
 
-namespace {
-
-bool writeBytes(std::FILE* stream, std::string_view text)
-{
-    return text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-}
-
 #ifdef _WIN32
+
+namespace {
 
 // The console `stream` writes to, or nullptr when it goes to a file or pipe.
 HANDLE consoleOf(std::FILE* stream)
@@ -42,9 +39,9 @@ bool writeConsole(HANDLE console, std::string_view text)
     return true;
 }
 
-#endif
-
 } // namespace
+
+#endif
 
 std::vector<std::string> utf8Arguments(int argc, const char* const* argv)
 {
@@ -71,7 +68,7 @@ bool writeText(std::FILE* stream, std::string_view text)
 {
     const HANDLE console = consoleOf(stream);
     if (console == nullptr)
-        return writeBytes(stream, text);
+        return CheckedOutput::writeBytes(stream, text);
     return std::fflush(stream) == 0 && writeConsole(console, text);
 }
 
@@ -81,7 +78,7 @@ void useBinaryStandardStreams() {}
 
 bool writeText(std::FILE* stream, std::string_view text)
 {
-    return writeBytes(stream, text);
+    return CheckedOutput::writeBytes(stream, text);
 }
 
 #endif

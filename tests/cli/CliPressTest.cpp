@@ -6,6 +6,7 @@
 #include "calc/Errors.h"
 #include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
+#include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/FolderHolder.h"
 #include "tests/support/LedPress.h"
@@ -431,28 +432,12 @@ TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
     ScratchDir dir;
     int mixed = 0;
     for (int round = 0; round < kRounds; ++round) {
-        int barrier[2];
-        ASSERT_EQ(::pipe(barrier), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < kPresses; ++i) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                ::close(barrier[1]);
-                char go = 0;
-                const bool released = ::read(barrier[0], &go, 1) == 0;
-                const test::CliRun run = test::runCli({"--project=0", "--xtal=" + std::to_string(4 + i)});
-                ::_exit(released ? run.status : 99);
-            }
-            children.push_back(child);
-        }
-        ::close(barrier[0]);
-        ::close(barrier[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            ::waitpid(child, &status, 0);
+        const std::vector<int> statuses = test::runAtOnce(kPresses, [](int i) {
+            return test::runCli({"--project=0", "--xtal=" + std::to_string(4 + i)}).status;
+        });
+        ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kPresses));
+        for (const int status : statuses)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": " << status;
-        }
         std::map<std::string, std::string> found;
         for (const auto& name : test::directoryEntries())
             found[name] = test::readFile(name).value_or("<unreadable>");

@@ -2,13 +2,14 @@
 
 // Runs part of a test in a forked child process: to become another user, to
 // mount in a namespace of its own, or to be killed. The child's answer comes
-// back through a pipe as text.
+// back through a pipe as text. Or runs several children at the same moment.
 
 #include <cerrno>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelvara::test {
 
@@ -70,6 +71,45 @@ inline ChildResult runInChild(const std::function<std::string()>& work,
     while (::waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
     }
     return result;
+}
+
+// Forks `count` children that start `work` together: each waits at a barrier
+// until every one is forked, then ends with _exit(work(i)), i from 0 (99 when
+// the barrier failed). Returns each child's status as waitpid gives it, in
+// order; empty when the pipe or a fork failed (the children forked by then are
+// waited for).
+inline std::vector<int> runAtOnce(int count, const std::function<int(int)>& work)
+{
+    int barrier[2];
+    if (::pipe(barrier) != 0)
+        return {};
+    std::vector<pid_t> children;
+    bool forked = true;
+    for (int i = 0; i < count && forked; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(barrier[1]);
+            char go = 0;
+            const bool released = ::read(barrier[0], &go, 1) == 0;
+            ::_exit(released ? work(i) : 99);
+        }
+        if (child > 0)
+            children.push_back(child);
+        forked = child > 0;
+    }
+    // Closing the barrier's writing end releases them all at once.
+    ::close(barrier[0]);
+    ::close(barrier[1]);
+    std::vector<int> statuses;
+    for (const pid_t child : children) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        statuses.push_back(status);
+    }
+    if (!forked)
+        statuses.clear();
+    return statuses;
 }
 
 } // namespace kelvara::test

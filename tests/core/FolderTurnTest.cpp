@@ -79,31 +79,15 @@ TEST_P(Turns, FolderEndsWithTheWholeSetOfOnePress)
     int mixed = 0;
     int failed = 0;
     for (int round = 0; round < c.rounds; ++round) {
-        // Every press waits at the barrier until the parent closes it.
-        int barrier[2];
-        ASSERT_EQ(::pipe(barrier), 0);
-        std::vector<pid_t> children;
-        for (const auto& xtal : crystals) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                ::close(barrier[1]);
-                char go = 0;
-                const bool released = ::read(barrier[0], &go, 1) == 0;
-                ::_exit(released &&
-                                test::pressLedInto("shared", IncludeFolder::kDefaultWait, xtal) == "no error"
-                            ? 0
-                            : 1);
-            }
-            children.push_back(child);
-        }
-        ::close(barrier[0]);
-        ::close(barrier[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            ::waitpid(child, &status, 0);
+        const std::vector<int> statuses = test::runAtOnce(c.presses, [&](int i) {
+            return test::pressLedInto("shared", IncludeFolder::kDefaultWait,
+                                      crystals[static_cast<std::size_t>(i)]) == "no error"
+                       ? 0
+                       : 1;
+        });
+        ASSERT_EQ(statuses.size(), crystals.size());
+        for (const int status : statuses)
             failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
-        }
         Files found = filesIn("shared");
         if (std::count(sets.begin(), sets.end(), found) == 0) {
             ++mixed;
