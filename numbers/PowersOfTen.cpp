@@ -55,20 +55,6 @@ constexpr Extended rounded(const BigNumber& number)
     return Extended::fromBits(static_cast<std::uint16_t>(Extended::kBias + exponent), significand);
 }
 
-// Past 10^27 the program has always taken the powers from the C library's
-// extended-precision power function, which misses the correctly rounded value
-// by one unit in the last place for these n. Keeping its values keeps every
-// number a text stands for as it was.
-struct Correction {
-    int n;
-    int units;
-};
-constexpr Correction kCorrections[] = {
-    {43, +1},  {70, -1},  {73, +1},  {95, -1},  {104, +1}, {131, -1}, {136, +1},
-    {141, -1}, {143, +1}, {152, +1}, {158, +1}, {164, +1}, {185, -1}, {192, -1},
-    {200, -1}, {216, +1}, {222, +1}, {247, +1}, {251, -1}, {255, +1},
-};
-
 constexpr std::array<Extended, kPowers> powers()
 {
     std::array<Extended, kPowers> result;
@@ -77,13 +63,6 @@ constexpr std::array<Extended, kPowers> powers()
         if (n > 0)
             timesTen(number);
         result[n] = rounded(number);
-    }
-    for (const Correction& correction : kCorrections) {
-        Extended& power = result[static_cast<std::size_t>(correction.n)];
-        const std::uint64_t significand = power.significand() + static_cast<std::uint64_t>(correction.units);
-        if ((significand & Extended::kIntegerBit) == 0)
-            throw "a correction leaves the binade"; // stops the compilation
-        power = Extended::fromBits(power.signAndExponent(), significand);
     }
     return result;
 }

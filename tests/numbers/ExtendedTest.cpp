@@ -8,10 +8,12 @@
 #include "tests/support/X87Reference.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -525,22 +527,128 @@ TEST_P(PowerOfTen, GivesTheseBits)
     EXPECT_EQ(hexBits(powerOfTen(static_cast<std::uint8_t>(c.n))), hexBits(c.power.value()));
 }
 
-// Exact to 10^27; past that the correctly rounded power, except where the
-// program's earlier powers were one unit off it (10^43, 10^70, 10^255).
+// Exact to 10^27, correctly rounded past it. The bits are those of Python's
+// exact integers: 10**n rounded to 64 significant bits, ties to even.
 INSTANTIATE_TEST_SUITE_P(Table, PowerOfTen,
                          testing::Values(PowerCase{"TenTo0", 0, {0x3FFF, 0x8000000000000000}},
                                          PowerCase{"TenTo1", 1, {0x4002, 0xA000000000000000}},
                                          PowerCase{"TenTo19", 19, {0x403E, 0x8AC7230489E80000}},
                                          PowerCase{"TenTo27", 27, {0x4058, 0xCECB8F27F4200F3A}},
                                          PowerCase{"TenTo28", 28, {0x405C, 0x813F3978F8940984}},
-                                         PowerCase{"TenTo43", 43, {0x408D, 0xE596B7B0C643C71A}},
+                                         PowerCase{"TenTo43", 43, {0x408D, 0xE596B7B0C643C719}},
                                          PowerCase{"TenTo44", 44, {0x4091, 0x8F7E32CE7BEA5C70}},
-                                         PowerCase{"TenTo70", 70, {0x40E7, 0xB975D6B6EE39E436}},
+                                         PowerCase{"TenTo70", 70, {0x40E7, 0xB975D6B6EE39E437}},
+                                         PowerCase{"TenTo176", 176, {0x4247, 0xCA28A291859BBF93}},
                                          PowerCase{"TenTo254", 254, {0x434A, 0xDA3C0F568CC4F3E9}},
-                                         PowerCase{"TenTo255", 255, {0x434E, 0x8865899617FB1872}}),
+                                         PowerCase{"TenTo255", 255, {0x434E, 0x8865899617FB1871}}),
                          test::RowName());
 
-TEST(PowerOfTenTable, EveryPowerIsTheOneTheProgramHadOnTheX87)
+// A decimal number in base 10^9 limbs, least significant first: 10^n is a one
+// and n zeros, and a binary value is built by doubling, so the check below
+// shares nothing with the table's binary multiplication by ten.
+using Decimal = std::vector<std::uint32_t>;
+constexpr std::uint32_t kLimb = 1000000000;
+
+Decimal decimalOf(std::uint64_t value)
+{
+    Decimal result;
+    do {
+        result.push_back(static_cast<std::uint32_t>(value % kLimb));
+        value /= kLimb;
+    } while (value != 0);
+    return result;
+}
+
+void doubleIt(Decimal& number)
+{
+    std::uint32_t carry = 0;
+    for (auto& limb : number) {
+        const std::uint64_t twice = std::uint64_t{limb} * 2 + carry;
+        limb = static_cast<std::uint32_t>(twice % kLimb);
+        carry = static_cast<std::uint32_t>(twice / kLimb);
+    }
+    if (carry != 0)
+        number.push_back(carry);
+}
+
+Decimal tenTo(int n)
+{
+    Decimal result(static_cast<std::size_t>(n / 9), 0);
+    std::uint32_t top = 1;
+    for (int i = 0; i < n % 9; ++i)
+        top *= 10;
+    result.push_back(top);
+    return result;
+}
+
+int compare(const Decimal& a, const Decimal& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// (significand * 2^times + plus) * 2^shift, with plus -1 or +1, in decimal.
+Decimal midpoint(std::uint64_t significand, int times, int plus, int shift)
+{
+    Decimal result = decimalOf(significand);
+    for (int i = 0; i < times; ++i)
+        doubleIt(result);
+    if (plus > 0) {
+        for (std::size_t i = 0; ++result[i] == kLimb; ++i) {
+            result[i] = 0;
+            if (i + 1 == result.size())
+                result.push_back(0);
+        }
+    } else {
+        for (std::size_t i = 0; result[i]-- == 0; ++i)
+            result[i] = kLimb - 1;
+    }
+    for (int i = 0; i < shift; ++i)
+        doubleIt(result);
+    return result;
+}
+
+// Every power is 10^n rounded to nearest, ties to even: 10^n lies between the
+// midpoints to the neighbouring values, on a midpoint only when the significand
+// is even. The midpoints are odd multiples of half a unit in the last place.
+TEST(PowerOfTenTable, EveryPowerIsTheCorrectlyRoundedOne)
+{
+    for (int n = 0; n <= 255; ++n) {
+        const Extended power = powerOfTen(static_cast<std::uint8_t>(n));
+        const std::uint64_t significand = power.significand();
+        const int unitShift =
+            power.signAndExponent() - Extended::kBias - 63; // a unit in the last place is 2^unitShift
+        ASSERT_EQ(power.signAndExponent() & 0x8000, 0) << "10^" << n;
+        ASSERT_NE(significand & Extended::kIntegerBit, 0u) << "10^" << n;
+        const Decimal exact = tenTo(n);
+        if (unitShift <= 0) {
+            // Small enough to be exact: the significand is 10^n times 2^-unitShift.
+            Decimal exactTimes = exact;
+            for (int i = 0; i < -unitShift; ++i)
+                doubleIt(exactTimes);
+            EXPECT_EQ(compare(decimalOf(significand), exactTimes), 0)
+                << "10^" << n << " is " << hexBits(power);
+            continue;
+        }
+        // Below the lowest value of a binade the gap is half as wide.
+        const bool binadeStart = significand == Extended::kIntegerBit;
+        const Decimal below = binadeStart ? midpoint(significand, 2, -1, unitShift - 2)
+                                          : midpoint(significand, 1, -1, unitShift - 1);
+        const Decimal above = midpoint(significand, 1, +1, unitShift - 1);
+        const bool even = (significand & 1) == 0;
+        const int fromBelow = compare(exact, below);
+        const int toAbove = compare(exact, above);
+        EXPECT_TRUE(fromBelow > 0 || (fromBelow == 0 && even))
+            << "10^" << n << " is below " << hexBits(power);
+        EXPECT_TRUE(toAbove < 0 || (toAbove == 0 && even)) << "10^" << n << " is above " << hexBits(power);
+    }
+}
+
+TEST(PowerOfTenTable, EveryPowerIsTheOneGlibcReadsFromItsText)
 {
 #ifdef KELVARA_HAVE_X87
     for (int n = 0; n <= 255; ++n)
@@ -548,7 +656,7 @@ TEST(PowerOfTenTable, EveryPowerIsTheOneTheProgramHadOnTheX87)
                   hexBits(test::fromX87(test::x87PowerOfTen(n))))
             << "10^" << n;
 #else
-    GTEST_SKIP() << "no x87 unit here; the fixed rows of PowerOfTen check the table";
+    GTEST_SKIP() << "no x87 long double here; the two checks above cover the table";
 #endif
 }
 

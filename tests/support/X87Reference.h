@@ -1,9 +1,11 @@
 #pragma once
 
 // The processor's own extended numbers as the reference for ours: the x87
-// `long double` of x86-64, and the decimal scan and powers of ten as the
-// program computed them with it. Only on x86-64 (KELVARA_HAVE_X87); elsewhere
-// `long double` is another type and the tests compare with fixed bits alone.
+// `long double` of x86-64, whose + - * / round exactly on every x87, and the
+// decimal scan computed with them. Nothing here calls a transcendental
+// function of the C library, whose last bit differs between processors. Only
+// on x86-64 (KELVARA_HAVE_X87); elsewhere `long double` is another type and the
+// tests compare with fixed bits alone.
 
 #include "numbers/Extended.h"
 
@@ -14,7 +16,7 @@
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 #define KELVARA_HAVE_X87 1
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #endif
@@ -51,17 +53,12 @@ inline Extended fromX87(long double h)
     return Extended::fromBits(signAndExponent, significand);
 }
 
-// Ten to the power n as the program took it: repeated multiplication up to
-// 10^27 (exact), the C library's power past that.
+// Ten to the power n as glibc's strtold reads "1e<n>": the exact power rounded
+// once, with integer arithmetic, so the same bits on every x87.
 inline long double x87PowerOfTen(int n)
 {
-    if (n <= 27) {
-        long double p = 1.0L;
-        for (int i = 0; i < n; ++i)
-            p *= 10.0L;
-        return p;
-    }
-    return std::pow(10.0L, static_cast<long double>(n));
+    const std::string text = "1e" + std::to_string(n);
+    return std::strtold(text.c_str(), nullptr);
 }
 
 // The decimal scan of a cleaned text as the program did it with long double.
