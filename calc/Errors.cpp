@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 
 namespace kelvara {
 
@@ -68,6 +72,20 @@ enum WindowsError : std::uint32_t {
 };
 
 } // namespace
+
+std::string systemErrorText(int errnoValue)
+{
+#ifdef _WIN32
+    return std::strerror(errnoValue); // the Windows C library's texts are English alone
+#else
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (c == locale_t{})
+        return std::strerror(errnoValue);
+    std::string text = ::strerror_l(errnoValue, c);
+    ::freelocale(c);
+    return text;
+#endif
+}
 
 std::string fileErrorMessage(int errnoValue)
 {

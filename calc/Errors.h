@@ -48,6 +48,10 @@ inline constexpr std::string_view kFloatOverflow = "Floating point overflow";
 // "'<text>' is not a valid integer value", the text exactly as given.
 std::string conversionErrorMessage(std::string_view text);
 
+// The C library's text for an errno value as the "C" locale gives it, whatever
+// the user's locale: the sentences it ends are English too.
+std::string systemErrorText(int errnoValue);
+
 // The message of a failed file operation, from the errno value it set.
 std::string fileErrorMessage(int errnoValue);
 [[noreturn]] void raiseFileError(int errnoValue);

@@ -1,5 +1,7 @@
 #include "output/StandardOutput.h"
 
+#include "calc/Errors.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -81,7 +83,7 @@ std::string outputErrorLine(std::string_view program, int error)
 {
     std::string line(program);
     line += ": cannot write the output: ";
-    line += std::strerror(error);
+    line += systemErrorText(error);
     return line;
 }
 

@@ -4,7 +4,10 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/TestNames.h"
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,27 @@ TEST(Raise, ThrowsTheOneErrorTypeWithTheExactText)
     expectError([] { raiseIntegerOverflow(); }, kIntegerOverflow);
     expectError([] { raiseInvalidFloatOp(); }, kInvalidFloatOp);
     expectError([] { raiseFloatOverflow(); }, kFloatOverflow);
+}
+
+// The reason that ends "cannot write the output: ..." is the "C" locale's
+// text under any locale the user has, as the rest of the sentence is English.
+TEST(SystemErrorText, IsTheCLocalesTextWhateverTheLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const std::string full = std::strerror(ENOSPC);
+    const std::string closed = std::strerror(EBADF);
+    bool translated = false;
+    for (const char* locale : {"de_DE.UTF-8", "de_DE.utf8", "C.UTF-8"}) {
+        if (std::setlocale(LC_ALL, locale) == nullptr)
+            continue;
+        translated = translated || std::string(std::strerror(ENOSPC)) != full;
+        EXPECT_EQ(systemErrorText(ENOSPC), full) << locale;
+        EXPECT_EQ(systemErrorText(EBADF), closed) << locale;
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+    if (!translated)
+        GTEST_SKIP() << "no locale here translates the C library's texts (make test generates de_DE.UTF-8)";
 }
 
 } // namespace
