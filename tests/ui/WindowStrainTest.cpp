@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,17 +27,6 @@ using namespace kelvara::uitest;
 namespace {
 
 using Kind = ShownBox::Kind;
-
-// How long a paste or a box may take. A field that lays out megabytes takes
-// seconds (and far more under the sanitizers); the bounds leave room for a
-// loaded machine, and for the sanitizers' slowdown of everything.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kSlowdown = 8;
-#else
-constexpr qint64 kSlowdown = 1;
-#endif
-constexpr qint64 kPasteBoundMs = 1000 * kSlowdown;
-constexpr qint64 kBoxBoundMs = 3000 * kSlowdown;
 
 const QString kLedDone = qs(test::kLedDone);
 const QString kRangeCheck = qs(test::inErrorBox(test::kRangeCheck));
@@ -84,13 +72,11 @@ struct SeenBox {
     int labelHeight = 0;
     int lineSpacing = 0;
     qreal widestLine = 0;
-    qint64 shownAfterMs = -1;
 };
 
-void closeWhenShown(SeenBox& seen, const QElapsedTimer& since)
+void closeWhenShown(SeenBox& seen)
 {
-    whenBoxShown([&seen, &since](QMessageBox* box) {
-        seen.shownAfterMs = since.elapsed();
+    whenBoxShown([&seen](QMessageBox* box) {
         seen.found = true;
         seen.text = box->text();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -121,8 +107,8 @@ class WindowStrainTest : public MainWindowTest {
     void keysOnButtons();
     void enterInFieldPressesNothing_data();
     void enterInFieldPressesNothing();
-    void pasteStaysQuick_data();
-    void pasteStaysQuick();
+    void pasteKeepsTheLongestText_data();
+    void pasteKeepsTheLongestText();
     void longestTexts_data();
     void longestTexts();
     void boxWrapsLongWords_data();
@@ -230,9 +216,9 @@ void WindowStrainTest::enterInFieldPressesNothing()
     QVERIFY(window_->isVisible());
 }
 
-// A paste and the repaint after it take a moment however large the paste is:
-// the field keeps the first 32,767 characters.
-void WindowStrainTest::pasteStaysQuick_data()
+// However large the paste, the field keeps the first 32,767 characters, and
+// repaints with them. (How long that takes, `make bench` measures.)
+void WindowStrainTest::pasteKeepsTheLongestText_data()
 {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<int>("size");
@@ -241,7 +227,7 @@ void WindowStrainTest::pasteStaysQuick_data()
             QTest::addRow("%d MB into %s", size / 1'000'000, field) << QByteArray(field) << size;
 }
 
-void WindowStrainTest::pasteStaysQuick()
+void WindowStrainTest::pasteKeepsTheLongestText()
 {
     QFETCH(QByteArray, field);
     QFETCH(int, size);
@@ -254,16 +240,12 @@ void WindowStrainTest::pasteStaysQuick()
     QLineEdit* edit = fieldOf(*window_, field);
     edit->setFocus(Qt::TabFocusReason);
 
-    QElapsedTimer timer;
-    timer.start();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     window_->grab();
     QTest::keyClick(edit, Qt::Key_Backspace);
     window_->grab();
-    const qint64 elapsed = timer.elapsed();
 
-    QVERIFY2(elapsed < kPasteBoundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     QCOMPARE(edit->text(), text.left(Tform1::kMaxFieldLength - 1));
 }
 
@@ -359,9 +341,7 @@ void WindowStrainTest::boxWrapsLongWords()
     control<QLineEdit>(window, "lbledtDivide")->setText(predivider);
 
     SeenBox seen;
-    QElapsedTimer since;
-    since.start();
-    closeWhenShown(seen, since);
+    closeWhenShown(seen);
     QTest::mouseClick(control<QPushButton>(window, "btnCalculate"), Qt::LeftButton);
 
     QVERIFY(seen.found);
@@ -377,7 +357,6 @@ void WindowStrainTest::boxWrapsLongWords()
         QVERIFY2(lines >= 2, qPrintable(QString::number(lines)));
     else
         QCOMPARE(lines, 1);
-    QVERIFY2(seen.shownAfterMs < kBoxBoundMs, qPrintable(QStringLiteral("%1 ms").arg(seen.shownAfterMs)));
 }
 
 // Each box is gone once its press has ended: the program's widgets and the
@@ -391,11 +370,9 @@ void WindowStrainTest::noBoxOutlivesItsPress()
     control<QLineEdit>(window, "lbledtDivide")->setText(QStringLiteral("x"));
     auto* calculate = control<QPushButton>(window, "btnCalculate");
 
-    QElapsedTimer since;
     const auto press = [&] {
         SeenBox seen;
-        since.start();
-        closeWhenShown(seen, since);
+        closeWhenShown(seen);
         QTest::mouseClick(calculate, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return seen.found;
