@@ -372,6 +372,8 @@ TEST_P(CannotKeep, WritesTheFileInPlace)
     ASSERT_EQ(::chmod("t1234led.inc", 0640), 0);
     if (::geteuid() == 0) { // so that the owner must be given
         ASSERT_EQ(::chown("t1234led.inc", kNobody, kNoGroup), 0);
+    } else if (c.refused == Refused::Owner) {
+        GTEST_SKIP() << "only root can give the file an owner the new one would have to be given";
     }
     const struct stat before = statOf("t1234led.inc");
     test::writeInclude(RefusingFileSystem(kind, c.refused), "t1234led.inc", "new\r\n");
@@ -523,6 +525,7 @@ class CountingFileSystem : public test::KindFileSystem {
 
 int targetOpens = 0;     // how often the row's writer opened the file
 pid_t fifoReader = -1;   // the process reading a row's FIFO
+int fifoHeldOpen = -1;   // the test's own write end of that FIFO
 ino_t replacedInode = 0; // the file a row expects to be replaced, not rewritten
 
 TEST_P(Target, IsWrittenAsItsKindRequires)
@@ -561,7 +564,11 @@ void startFifoReader()
             out >= 0 && ::write(out, got.data(), got.size()) == static_cast<ssize_t>(got.size());
         ::_exit(sent ? 0 : 1);
     }
-    ::usleep(100000); // the reader is waiting in open
+    // Opening the other end waits until the reader has opened its own, so the
+    // writer never comes before the reader, however slow the machine. This end
+    // writes nothing and is closed before the reader is waited for.
+    fifoHeldOpen = ::open("t1234led.inc", O_WRONLY);
+    ASSERT_GE(fifoHeldOpen, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -650,11 +657,13 @@ INSTANTIATE_TEST_SUITE_P(
                        test::ioError(ENXIO), [] { EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode)); }},
             TargetCase{"FifoWithReader", startFifoReader, std::nullopt,
                        [] {
+                           ASSERT_EQ(::close(fifoHeldOpen), 0);
                            int status = 0;
                            ASSERT_EQ(::waitpid(fifoReader, &status, 0), fifoReader);
                            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
                            EXPECT_EQ(test::readFile("received"), "new\r\n");
-                           // Closed only once written: a close in between ends the reader's input.
+                           // Opened once and closed only once written: a close in
+                           // between would end the reader's input.
                            EXPECT_EQ(targetOpens, 1);
                            EXPECT_TRUE(S_ISFIFO(statOf("t1234led.inc").st_mode));
                        }},
