@@ -2,10 +2,11 @@
 # Both first install, from Debian's packages, whatever the machine lacks.
 #
 # The builds are the presets of CMakePresets.json: `default`, or `ci` (warnings
-# as errors) when $(CI) is set, in build/; `sanitize` in build-sanitize/,
-# `fuzz` in build-fuzz/, `arm64` (cross-built, run under qemu-user) in
-# build-arm64/, `windows` (kelvara-cli.exe) in build-windows/ and `web` (the
-# browser edition, Debian's emscripten) in build-web/.
+# as errors, no benchmarks) when $(CI) is set, in build/; `sanitize` (clang with
+# the sanitizers: the tests and the fuzz targets) in build-sanitize/, `arm64`
+# (cross-built, run under qemu-user) in build-arm64/, `windows`
+# (kelvara-cli.exe) in build-windows/ and `web` (the browser edition, Debian's
+# emscripten) in build-web/.
 
 PRESET := $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
@@ -23,7 +24,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build web run test bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
+.PHONY: all setup build web run test test-x87 bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -57,10 +58,21 @@ run: setup
 test: build web
 	ctest --preset $(PRESET) -j$(JOBS)
 
+# The tests that compare with the x87 unit, and the companion's presses, on
+# another implementation of it: the test programs of build/ under qemu-x86_64.
+test-x87: build
+	@bash scripts/test-x87.sh build
+
 # The benchmarks of the core and the companion, then the page's, measured in
-# headless chromium.
-bench: build web
+# headless chromium. The `ci` preset builds no benchmarks: this configures
+# build/ with them when it has none.
+bench: setup
+	$(call configure,$(PRESET),build)
+	@grep -q '^KELVARA_BUILD_BENCH:BOOL=ON' build/CMakeCache.txt || cmake build -DKELVARA_BUILD_BENCH=ON
+	cmake --build --preset $(PRESET) -j$(JOBS)
+	$(MAKE) web
 	build/bench/kelvara_bench
+	build/bench/window_bench
 	/usr/bin/python3 bench/web_bench.py build-web/kelvara.html
 
 # build/kelvara_<version>_<arch>.deb, with the browser edition's page.
@@ -87,11 +99,11 @@ compare-arm64: setup
 	cmake --build --preset arm64 -j$(JOBS) --target kelvara_press_driver
 	bash scripts/compare-presses.sh --presses $(PRESSES) --seed $(SEED) build build-arm64
 
-# The libFuzzer targets of fuzz/, built with clang, address and undefined-behaviour
-# sanitizers included.
+# The libFuzzer targets of fuzz/, built in the sanitizers' clang tree
+# (build-sanitize/), which the sanitizer run of the tests shares.
 fuzz-build: setup
-	$(call configure,fuzz,build-fuzz)
-	cmake --build --preset fuzz -j$(JOBS)
+	$(call configure,sanitize,build-sanitize)
+	cmake --build --preset sanitize -j$(JOBS) --target kelvara_fuzz_fields kelvara_fuzz_press
 
 fuzz: fuzz-build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
