@@ -6,6 +6,7 @@
 #include "calc/Errors.h"
 #include "calc/Projects.h"
 #include "press/CalculateCommand.h"
+#include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
 #include "press/PressEnvironment.h"
 #include "table/CrystalTable.h"
@@ -14,6 +15,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string>
@@ -149,14 +152,46 @@ val fieldNames()
     return names;
 }
 
-// The slots of one pass in a table chunk's numbers.
-constexpr int kPassSlots = 9; // present, found, target, T1, T2, T3, T4, Z, error index (-1: none)
+// A typed array of JavaScript (Uint8Array, Uint32Array, ...) copied out of
+// the wasm memory.
+template <typename T> val typedArrayOf(const std::vector<T>& values)
+{
+    return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
+}
+
+// The numbers of a table chunk, one named array per field; the pass p of the
+// chunk's row i is at i * passSlots + p.
+struct ChunkNumbers {
+    explicit ChunkNumbers(std::size_t slots)
+        : present(slots), found(slots), target(slots), t1(slots), t2(slots), t3(slots), t4(slots), z(slots),
+          error(slots, -1)
+    {
+    }
+
+    std::vector<std::uint8_t> present, found;
+    std::vector<std::uint32_t> target;
+    std::vector<std::uint8_t> t1, t2, t3, t4, z;
+    std::vector<std::int32_t> error; // the index into errors, -1: none
+
+    void setInto(val& result) const
+    {
+        result.set("present", typedArrayOf(present));
+        result.set("found", typedArrayOf(found));
+        result.set("target", typedArrayOf(target));
+        result.set("t1", typedArrayOf(t1));
+        result.set("t2", typedArrayOf(t2));
+        result.set("t3", typedArrayOf(t3));
+        result.set("t4", typedArrayOf(t4));
+        result.set("z", typedArrayOf(z));
+        result.set("error", typedArrayOf(error));
+    }
+};
 
 // A part of a crystal table. `input`: as for press, plus from, to, step (MHz
 // numbers), first (row index) and count. Returns {problem} when the range
 // cannot be one, {refusal} or {error} when the fields refuse the table, else
-// {rows (all rows of the range), passes: [names], first, count, crystals: [text],
-// numbers: Float64Array of count x 2 x kPassSlots, errors: [box text]}.
+// {rows (all rows of the range), passes: [names], first, count, passSlots,
+// crystals: [text], errors: [box text], and the ChunkNumbers by name}.
 val tableChunk(const val& input)
 {
     val result = val::object();
@@ -191,7 +226,8 @@ val tableChunk(const val& input)
     for (const Pass pass : projectOf(*project).passes)
         passes.call<void>("push", std::string(passName(pass)));
 
-    std::vector<double> numbers(static_cast<std::size_t>(count) * 2 * kPassSlots, 0.0);
+    constexpr auto passSlots = static_cast<std::int64_t>(kMostPasses);
+    ChunkNumbers numbers(static_cast<std::size_t>(count * passSlots));
     val crystals = val::array();
     val errors = val::array();
     int errorCount = 0;
@@ -200,20 +236,19 @@ val tableChunk(const val& input)
         crystals.call<void>("push", crystalText(row.crystalHz));
         for (int p = 0; p < row.passCount; ++p) {
             const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
-            double* slot = &numbers[static_cast<std::size_t>((i * 2 + p) * kPassSlots)];
+            const auto at = static_cast<std::size_t>(i * passSlots + p);
             const LoopConstants& c = pass.result.constants;
-            slot[0] = 1;
-            slot[1] = pass.result.found ? 1 : 0;
-            slot[2] = pass.target;
-            slot[3] = c.t1;
-            slot[4] = c.t2;
-            slot[5] = c.t3;
-            slot[6] = c.t4;
-            slot[7] = c.z;
-            slot[8] = -1;
+            numbers.present[at] = 1;
+            numbers.found[at] = pass.result.found ? 1 : 0;
+            numbers.target[at] = pass.target;
+            numbers.t1[at] = c.t1;
+            numbers.t2[at] = c.t2;
+            numbers.t3[at] = c.t3;
+            numbers.t4[at] = c.t4;
+            numbers.z[at] = c.z;
             if (pass.error) {
                 errors.call<void>("push", errorBoxText(*pass.error));
-                slot[8] = errorCount++;
+                numbers.error[at] = errorCount++;
             }
         }
     }
@@ -222,8 +257,8 @@ val tableChunk(const val& input)
     result.set("first", static_cast<double>(first));
     result.set("count", static_cast<double>(count));
     result.set("crystals", crystals);
-    result.set("numbers",
-               val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice"));
+    result.set("passSlots", static_cast<double>(passSlots));
+    numbers.setInto(result);
     result.set("errors", errors);
     return result;
 }

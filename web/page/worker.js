@@ -17,7 +17,8 @@ onmessage = async (event) => {
       postMessage({ kind: 'refused', part });
       return;
     }
-    postMessage({ kind: 'rows', part }, [part.numbers.buffer]);
+    const numbers = ['present', 'found', 'target', 't1', 't2', 't3', 't4', 'z', 'error'];
+    postMessage({ kind: 'rows', part }, numbers.map((name) => part[name].buffer));
     first += part.count;
     if (first >= part.rows) {
       postMessage({ kind: 'done' });
