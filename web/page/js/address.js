@@ -8,6 +8,7 @@ const Address = (() => {
   let core = null;
   let projects = [];
   let fieldNames = [];
+  let refusedShown = false; // the notice says the address was not taken
 
   // Every field text as it stands, up to the fields' limit.
   function addressOf() {
@@ -27,8 +28,21 @@ const Address = (() => {
       return;
     const hash = addressOf();
     const wanted = hash.length <= kMaxAddress ? hash : '';
-    if (location.hash !== wanted)
-      history.replaceState(null, '', wanted === '' ? location.href.split('#')[0] : wanted);
+    if (location.hash === wanted)
+      return;
+    history.replaceState(null, '', wanted === '' ? location.href.split('#')[0] : wanted);
+    // The address it spoke of is gone.
+    if (refusedShown) {
+      refusedShown = false;
+      Dom.notice('');
+    }
+  }
+
+  // The short name of the project at the list's position, as links and file
+  // names give it.
+  function projectName(position) {
+    const project = projects[position];
+    return project ? project.name : 'kelvara';
   }
 
   let timer = 0;
@@ -78,9 +92,11 @@ const Address = (() => {
     }
     if (reading.problem) {
       Dom.notice(`The inputs in this page's address were not taken: ${reading.problem}. The fields were left as they were.`);
+      refusedShown = true;
       return;
     }
     Dom.notice('');
+    refusedShown = false;
     Fields.select.selectedIndex = reading.project;
     for (const input of Fields.inputs)
       input.value = input.defaultValue;
@@ -111,5 +127,5 @@ const Address = (() => {
     fill();
   }
 
-  return { update, start };
+  return { update, projectName, start };
 })();

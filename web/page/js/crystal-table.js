@@ -1,50 +1,27 @@
 // The crystal table: the companion's table for the chosen project, the
-// predivider and the readings, over a range of crystals, computed a part at a
-// time by a worker (or, where none can start, by the page between frames),
-// then plotted and given as text.
+// predivider and the readings, over a range of crystals (up to the core's
+// limit of rows), computed a part at a time by a worker (or, where none can
+// start, by the page between frames). The page keeps two bytes a pass of each
+// row (T1 and how the pass came out) for the plot and the counts; the texts of
+// the rows on screen, and the CSV of a copy or a download, the core computes
+// again when they are asked for, a part at a time.
 const CrystalTable = (() => {
-  const kChunkRows = 500; // rows per part the core computes
+  const kChunkRows = 4096;      // rows per part the worker computes
+  const kPageChunkRows = 1024;  // rows per part where the page computes them itself
+  const kBlockRows = 128;       // rows per question for the texts on screen
+  const kCachedBlocks = 64;
+  const kCsvRows = 10000;       // rows per piece of CSV
+  const kCopyRows = 200000;     // the longest table Copy puts on the clipboard
 
   let core = null;
-  let worker = null;
+  let layout = null; // the binding's: passSlots, status codes
   let workerUrl = null;
-  const table = {
-    run: 0,
-    started: 0,
-    rows: 0,
-    passes: [],
-    parts: [], // the parts as the core gives them, in order, each of kChunkRows rows but the last
-    errors: [],
-    done: 0,
-    from: 0,
-    to: 0,
-  };
 
-  // The pass p (0, 1) of the row as the core's part names its fields, or null.
-  function passAt(row, p) {
-    const part = table.parts[Math.floor(row / kChunkRows)];
-    const at = (row - part.first) * part.passSlots + p;
-    if (part.present[at] !== 1)
-      return null;
-    return {
-      name: table.passes[p],
-      found: part.found[at] === 1,
-      target: part.target[at],
-      constants: [part.t1[at], part.t2[at], part.t3[at], part.t4[at], part.z[at]],
-      error: part.error[at] >= 0 ? part.errors[part.error[at]] : null,
-    };
-  }
+  // The table of the last Compute.
+  let table = null;
+  let run = 0;
 
-  function crystalAt(row) {
-    const part = table.parts[Math.floor(row / kChunkRows)];
-    return part.crystals[row - part.first];
-  }
-
-  const view = { passAt, crystalAt };
-  function viewOf() {
-    return Object.assign(view, { rows: table.rows, passes: table.passes, done: table.done, from: table.from,
-      to: table.to });
-  }
+  const status = (text) => { $('table-status').textContent = text; };
 
   function startWorker() {
     if (workerUrl === null) {
@@ -54,159 +31,298 @@ const CrystalTable = (() => {
     return new Worker(workerUrl);
   }
 
-  function stop() {
-    if (worker) {
-      worker.terminate();
-      worker = null;
+  // Where a table's rows come from: the worker, or the page's own core.
+  function askCore(op, first, count) {
+    const part = (op === 'rows' ? core.tableRows : core.tableCsv)({ ...table.input, first, count });
+    return Promise.resolve(part);
+  }
+
+  function ask(op, first, count) {
+    const t = table;
+    if (t.worker === null)
+      return askCore(op, first, count);
+    return new Promise((resolve) => {
+      const id = ++t.asked;
+      t.answers.set(id, { resolve, op, first, count });
+      t.worker.postMessage({ op, id, first, count });
+    });
+  }
+
+  // The texts of a crystal row, if the core has given them; else asks for
+  // their block and draws the table again when it comes.
+  function block(index) {
+    let entry = table.blocks.get(index);
+    if (entry === undefined) {
+      const t = table;
+      entry = { list: null };
+      entry.promise = ask('rows', index * kBlockRows, kBlockRows).then((part) => {
+        entry.list = part.list;
+        if (t === table)
+          TableView.update();
+      });
+      table.blocks.set(index, entry);
+      if (table.blocks.size > kCachedBlocks)
+        table.blocks.delete(table.blocks.keys().next().value);
     }
+    return entry;
+  }
+
+  function entryNow(row) {
+    const entry = block(Math.floor(row / kBlockRows));
+    return entry.list === null ? null : entry.list[row % kBlockRows];
+  }
+
+  async function details(row) {
+    const entry = block(Math.floor(row / kBlockRows));
+    await entry.promise;
+    return entry.list === null ? null : entry.list[row % kBlockRows];
+  }
+
+  // What the plot and the view read of the table.
+  function viewOf(t) {
+    return {
+      get rows() { return t.rows; },
+      get done() { return t.done; },
+      from: t.from, to: t.to, passes: t.passes, t1: t.t1, status: t.status, slots: layout.passSlots,
+      codes: layout.status, entryNow, details,
+    };
+  }
+
+  function stopWorker(t) {
+    if (t && t.worker)
+      t.worker.postMessage({ op: 'stop' });
+  }
+
+  function endComputing() {
     $('table-stop').hidden = true;
+    $('table-progress').hidden = true;
     $('table-start').disabled = core === null;
   }
 
   $('table-stop').addEventListener('click', () => {
-    stop();
-    $('table-status').textContent = `Stopped after ${table.done.toLocaleString()} of ${table.rows.toLocaleString()} crystals.`;
-    finish(false);
+    if (table === null || table.finished)
+      return;
+    stopWorker(table);
+    table.finished = true;
+    table.computing = false;
+    endComputing();
+    status(`Stopped after ${table.done.toLocaleString()} of ${table.rows.toLocaleString()} crystals.`);
+    usable();
   });
 
-  $('table-start').addEventListener('click', async () => {
-    stop();
+  $('table-start').addEventListener('click', () => {
+    if (table && table.worker)
+      table.worker.terminate();
     const input = Fields.pressInput();
     input.from = $('table-from').valueAsNumber;
     input.to = $('table-to').valueAsNumber;
     input.step = $('table-step').valueAsNumber;
-    const run = ++table.run;
-    table.started = performance.now();
-    Object.assign(table, { rows: 0, passes: [], parts: [], done: 0, from: input.from, to: input.to });
+    table = {
+      run: ++run, input, started: performance.now(), worker: null, asked: 0, answers: new Map(),
+      blocks: new Map(), rows: 0, passes: [], t1: null, status: null, done: 0, solved: 0,
+      from: input.from, to: input.to, computing: true, finished: false, view: null, shownAt: 0,
+    };
+    Plot.hide();
+    TableView.hide();
+    $('table-actions').hidden = true;
     $('table-progress').hidden = false;
     $('table-progress').value = 0;
     $('table-stop').hidden = false;
-    $('table-status').textContent = 'Computing…';
-    $('table-text').hidden = true;
-    $('table-actions').hidden = true;
+    status('Computing…');
+    const t = table;
     try {
-      worker = startWorker();
+      t.worker = startWorker();
     } catch (error) {
-      worker = null;
+      t.worker = null;
     }
-    if (worker) {
-      worker.onmessage = (event) => {
-        if (run === table.run)
-          take(event.data);
-      };
-      worker.onerror = (event) => {
-        event.preventDefault();
-        if (run === table.run)
-          computeInPage(input, run);
-      };
-      worker.postMessage({ wasm: Dom.wasmBytes(), input, chunk: kChunkRows });
-    } else {
-      computeInPage(input, run);
+    if (t.worker === null) {
+      computeInPage(t, 0);
+      return;
     }
+    t.worker.onmessage = (event) => {
+      if (t === table)
+        take(t, event.data);
+    };
+    // A worker that fails: the page computes the rest itself and answers the
+    // questions still open; the rows it has keep their places.
+    t.worker.onerror = (event) => {
+      event.preventDefault();
+      if (t !== table)
+        return;
+      t.worker.terminate();
+      t.worker = null;
+      for (const { resolve, op, first, count } of t.answers.values())
+        askCore(op, first, count).then(resolve);
+      t.answers.clear();
+      if (t.computing)
+        computeInPage(t, t.done);
+    };
+    t.worker.postMessage({ op: 'compute', run: t.run, wasm: Dom.wasmBytes(), input, chunk: kChunkRows });
   });
 
-  // Where no worker can start, the page computes the table itself, a part at a
-  // time, so that it keeps answering.
-  async function computeInPage(input, run) {
-    stop();
-    $('table-stop').hidden = false;
-    let first = 0;
-    for (;;) {
-      const part = core.tableChunk({ ...input, first, count: kChunkRows });
-      if (run !== table.run)
+  // Where no worker can start (or one failed), the page computes the rows
+  // from `first` itself, a part at a time between frames, so that it keeps
+  // answering.
+  async function computeInPage(t, first) {
+    let next = first;
+    while (t === table && t.computing) {
+      const part = core.tableChunk({ ...t.input, first: next, count: kPageChunkRows });
+      if (part.count === undefined) {
+        take(t, { kind: 'refused', part });
         return;
-      take(part.count === undefined ? { kind: 'refused', part } : { kind: 'rows', part });
-      if (part.count === undefined)
-        return;
-      first += part.count;
-      if (first >= part.rows) {
-        take({ kind: 'done' });
+      }
+      take(t, { kind: 'rows', part });
+      next += part.count;
+      if (next >= part.rows) {
+        take(t, { kind: 'done' });
         return;
       }
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
   }
 
-  async function take(message) {
-    if (message.kind === 'refused') {
-      stop();
-      $('table-progress').hidden = true;
-      const part = message.part;
-      if (part.problem !== undefined) {
-        $('table-status').textContent = `The range cannot be used: ${part.problem}.`;
+  function take(t, message) {
+    if (message.kind === 'answer') {
+      const waiting = t.answers.get(message.id);
+      t.answers.delete(message.id);
+      if (waiting)
+        waiting.resolve(message.part);
+    } else if (message.kind === 'refused') {
+      refused(t, message.part);
+    } else if (message.kind === 'rows') {
+      if (t.computing)
+        takeRows(t, message.part);
+    } else if (message.kind === 'done' && t.computing) {
+      t.computing = false;
+      t.finished = true;
+      endComputing();
+      usable();
+      Dom.timings.table = performance.now() - t.started;
+      const seconds = (Dom.timings.table / 1000).toFixed(2);
+      status(`${t.rows.toLocaleString()} crystals, ${t.solved.toLocaleString()} with constants for every pass (${seconds} s).`);
+    }
+  }
+
+  async function refused(t, part) {
+    t.computing = false;
+    t.finished = true;
+    endComputing();
+    if (part.problem !== undefined) {
+      status(`The range cannot be used: ${part.problem}.`);
+      return;
+    }
+    status('The fields refuse the table.');
+    await Dialogs.showBox(part.error !== undefined ? part.error : part.refusal, part.error !== undefined ? 'error' : 'information');
+  }
+
+  function takeRows(t, part) {
+    if (t.t1 === null) {
+      t.rows = part.rows;
+      t.passes = part.passes;
+      try {
+        t.t1 = new Uint8Array(part.rows * layout.passSlots);
+        t.status = new Uint8Array(part.rows * layout.passSlots);
+      } catch (error) {
+        stopWorker(t);
+        t.computing = false;
+        t.finished = true;
+        endComputing();
+        status(`A table of ${part.rows.toLocaleString()} crystals does not fit into this page's memory; choose a larger step or a shorter range.`);
         return;
       }
-      $('table-status').textContent = 'The fields refuse the table.';
-      await Dialogs.showBox(part.error !== undefined ? part.error : part.refusal, part.error !== undefined ? 'error' : 'information');
-      return;
+      t.view = viewOf(t);
+      Plot.begin(t.view);
+      TableView.begin(t.view);
     }
-    if (message.kind === 'rows') {
-      const part = message.part;
-      if (table.parts.length === 0) {
-        table.rows = part.rows;
-        table.passes = part.passes;
-      }
-      table.parts[part.first / kChunkRows] = part;
-      const drawn = table.done;
-      table.done = part.first + part.count;
-      $('table-progress').value = table.done / table.rows;
-      $('table-status').textContent = `Computing… ${table.done.toLocaleString()} of ${table.rows.toLocaleString()} crystals`;
-      if (drawn === 0)
-        Plot.draw(viewOf());
-      else
-        Plot.drawRows(drawn, viewOf().done);
-      return;
-    }
-    if (message.kind === 'done') {
-      Dom.timings.table = performance.now() - table.started;
-      stop();
-      finish(true);
+    t.t1.set(part.t1, part.first * layout.passSlots);
+    t.status.set(part.status, part.first * layout.passSlots);
+    t.done = part.first + part.count;
+    t.solved += part.solved;
+    Plot.more();
+    TableView.update();
+    // The progress shows at most once a frame.
+    if (!t.progressShown) {
+      t.progressShown = true;
+      requestAnimationFrame(() => {
+        t.progressShown = false;
+        if (t !== table || !t.computing)
+          return;
+        $('table-progress').value = t.done / t.rows;
+        status(`Computing… ${t.done.toLocaleString()} of ${t.rows.toLocaleString()} crystals`);
+      });
     }
   }
 
-  function finish(complete) {
-    $('table-progress').hidden = true;
-    const lines = ['Xtal [MHz]\tPass\tTarget\tT1\tT2\tT3\tT4\tZ'];
-    let solved = 0;
-    for (let row = 0; row < table.done; ++row) {
-      let all = true;
-      const crystal = crystalAt(row);
-      for (let p = 0; p < table.passes.length; ++p) {
-        const pass = passAt(row, p);
-        if (pass === null)
-          continue;
-        if (pass.error !== null) {
-          lines.push(`${crystal}\t${pass.name}\t\t${pass.error}`);
-          all = false;
-        } else if (!pass.found) {
-          lines.push(`${crystal}\t${pass.name}\t${pass.target}\tno solution`);
-          all = false;
-        } else {
-          const [t1, t2, t3, t4, z] = pass.constants;
-          lines.push(`${crystal}\t${pass.name}\t${pass.target}\t${t1}\t${t2}\t${t3}\t${pass.name === 'lcd' ? t4 : ''}\t${z}`);
-        }
-      }
-      if (all)
-        solved += 1;
-    }
-    const text = $('table-text');
-    text.value = `${lines.join('\n')}\n`;
-    text.hidden = false;
-    $('table-actions').hidden = false;
-    if (complete) {
-      const seconds = (Dom.timings.table / 1000).toFixed(2);
-      $('table-status').textContent =
-        `${table.rows.toLocaleString()} crystals, ${solved.toLocaleString()} with constants for every pass (${seconds} s).`;
-    }
+  // The table's rows so far can be read, copied and downloaded.
+  function usable() {
+    $('table-actions').hidden = table.done === 0;
+    TableView.update();
   }
+
+  // The CSV of the rows computed, the companion's columns, as a Blob made of
+  // pieces the core computes one after the other (never one long text).
+  async function csvBlob(t, progress) {
+    const pieces = [];
+    for (let first = 0; first < t.done || first === 0; first += kCsvRows) {
+      const part = await ask('csv', first, Math.min(kCsvRows, t.done - first));
+      pieces.push(new Blob([part.text]));
+      if (progress)
+        progress(Math.min(first + kCsvRows, t.done));
+      if (t.done === 0)
+        break;
+    }
+    return new Blob(pieces, { type: 'text/csv' });
+  }
+
+  function csvName(t) {
+    const project = Address.projectName(t.input.project);
+    return `kelvara-${project}-crystals.csv`;
+  }
+
+  $('table-download').addEventListener('click', async () => {
+    const t = table;
+    if (t === null || t.done === 0)
+      return;
+    const blob = await csvBlob(t, (rows) => {
+      if (t === table && rows < t.done)
+        status(`Preparing the CSV… ${rows.toLocaleString()} of ${t.done.toLocaleString()} crystals`);
+    });
+    if (t !== table)
+      return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = csvName(t);
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    status(`The CSV of ${t.done.toLocaleString()} crystals was offered for download as ${link.download}.`);
+  });
 
   $('table-copy').addEventListener('click', async () => {
-    const copied = await Dom.copyText($('table-text').value);
-    $('table-status').textContent = copied ? 'The table was copied.' : 'The table could not be copied; select it and copy it.';
+    const t = table;
+    if (t === null || t.done === 0)
+      return;
+    if (t.done > kCopyRows) {
+      status(`Tables of more than ${kCopyRows.toLocaleString()} crystals are too long to copy; download the CSV instead.`);
+      return;
+    }
+    let copied = false;
+    try {
+      // The clipboard takes the text when the core has given it, while the
+      // click still counts.
+      const blob = csvBlob(t, null);
+      await navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]);
+      copied = true;
+    } catch (error) {
+      copied = await Dom.copyText(await (await csvBlob(t, null)).text());
+    }
+    status(copied ? 'The table was copied as CSV.' : 'The table could not be copied; download the CSV instead.');
   });
 
   function start(module) {
     core = module;
+    layout = core.tableLayout();
     $('table-start').disabled = false;
   }
 

@@ -1,19 +1,21 @@
-// The form's fields: the project list, the seven inputs and the five results;
-// the texts a press or a table takes from them; pastes cut to what a field keeps.
+// The form's fields: the project list, the seven inputs and the five results
+// (outputs: the core writes them, screen readers announce them); the texts a
+// press or a table takes from them; pastes cut to what a field keeps; Enter in
+// an input presses Calculate.
 const Fields = (() => {
   const kMaxFieldLength = 32767; // as the window's fields
 
   const form = $('Panel1');
   const select = $('cmbSelect');
   const inputs = [...form.querySelectorAll('input[data-field]')];
-  const results = [...form.querySelectorAll('input[data-result]')];
+  const results = [...form.querySelectorAll('output[data-result]')];
 
   function byName(name) {
     return inputs.find((input) => input.dataset.field === name);
   }
 
   function setResult(name, text) {
-    form.querySelector(`input[data-result="${name}"]`).value = text;
+    form.querySelector(`output[data-result="${name}"]`).value = text;
   }
 
   // {project, separator, fields: {name: text}}: what the core's press takes.
@@ -24,7 +26,7 @@ const Fields = (() => {
     return { project: select.selectedIndex, separator: Dom.decimalSeparator().codePointAt(0), fields };
   }
 
-  for (const input of [...inputs, ...results])
+  for (const input of inputs)
     input.maxLength = kMaxFieldLength;
 
   // A paste longer than a field takes is cut before the browser inserts it, as
@@ -55,8 +57,17 @@ const Fields = (() => {
     document.execCommand('insertText', false, piece);
   }, true);
 
-  // Enter in a field presses nothing; nothing submits the form.
+  // Enter in an input presses Calculate (as a form's default button); the
+  // form itself is never sent anywhere.
   form.addEventListener('submit', (event) => event.preventDefault());
+  form.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.isComposing || event.altKey || event.ctrlKey || event.metaKey)
+      return;
+    if (!(event.target instanceof HTMLInputElement) || !inputs.includes(event.target))
+      return;
+    event.preventDefault();
+    $('btnCalculate').click();
+  });
 
   // The project list's items, from the core.
   function start(projects) {
