@@ -263,13 +263,11 @@ const CrystalTable = (() => {
   // pieces the core computes one after the other (never one long text).
   async function csvBlob(t, progress) {
     const pieces = [];
-    for (let first = 0; first < t.done || first === 0; first += kCsvRows) {
+    for (let first = 0; first < t.done; first += kCsvRows) {
       const part = await ask('csv', first, Math.min(kCsvRows, t.done - first));
       pieces.push(new Blob([part.text]));
       if (progress)
         progress(Math.min(first + kCsvRows, t.done));
-      if (t.done === 0)
-        break;
     }
     return new Blob(pieces, { type: 'text/csv' });
   }
