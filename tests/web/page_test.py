@@ -664,20 +664,39 @@ class CrystalTableTest(PageTest):
             'return [...document.querySelectorAll("#table-rows td:first-child")].every((c) => c.textContent !== "…")'))
         return driver.execute_script(VIEW_LINES)
 
-    TABLES = [  # (name, list position, fields, companion options, without a worker)
-        ('vhf-uhf-64', 2, {'lbledtDivide': '64', 'edtExpectedU': '1000300'}, ['--expected-uhf=1000300'], False),
-        ('lcd-n', 10, {'edtExpected': '999', 'edtObserved': '1000'}, ['--expected=999', '--observed=1000'], False),
-        ('led-n', 8, {'lbledtDivide': '80000'}, ['--predivider=80000'], False),
-        ('all-lcd', 9, {}, [], True),
+    # How the page gets its rows: from its worker, with no worker at all (the
+    # page computes them itself), or from a worker that fails after two parts
+    # (the page computes the rest).
+    WORKERS = {
+        'worker': '',
+        'none': 'window.Worker = function () { throw new Error("none"); };',
+        'fails': """window.Worker = class extends window.Worker {
+                      set onmessage(take) {
+                        let parts = 0;
+                        super.onmessage = (event) => {
+                          if (event.data.kind === 'rows' && ++parts === 3)
+                            take({ data: { kind: 'failed', error: 'a test' } });
+                          else if (parts < 3 || event.data.kind !== 'rows')
+                            take(event);
+                        };
+                      }
+                    };""",
+    }
+
+    TABLES = [  # (name, list position, fields, companion options, worker)
+        ('vhf-uhf-64', 2, {'lbledtDivide': '64', 'edtExpectedU': '1000300'}, ['--expected-uhf=1000300'], 'worker'),
+        ('lcd-n', 10, {'edtExpected': '999', 'edtObserved': '1000'}, ['--expected=999', '--observed=1000'], 'worker'),
+        ('led-n', 8, {'lbledtDivide': '80000'}, ['--predivider=80000'], 'worker'),
+        ('all-lcd', 9, {}, [], 'none'),
+        ('vhf-uhf-128', 3, {}, [], 'fails'),
     ]
 
     def test_rows_as_the_companion_gives_them(self):
-        for name, position, fields, options, no_worker in self.TABLES:
-            with self.subTest(project=name, worker=not no_worker):
+        for name, position, fields, options, worker in self.TABLES:
+            with self.subTest(project=name, worker=worker):
                 self.browser.open(self.server.url)
-                if no_worker:
-                    # A browser that starts no worker: the page computes the rows itself.
-                    self.browser.driver.execute_script('window.Worker = function () { throw new Error("none"); };')
+                if self.WORKERS[worker]:
+                    self.browser.driver.execute_script(self.WORKERS[worker])
                 self.page.choose_project(position)
                 for element_id, text in fields.items():
                     self.page.set_field(element_id, text)

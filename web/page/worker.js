@@ -36,17 +36,20 @@ async function compute(run, chunk) {
   }
 }
 
-onmessage = async (event) => {
-  const message = event.data;
+// A failure of the worker's own (the core aborting, memory) is the page's to
+// handle: it computes the rest itself.
+onmessage = (event) => answer(event.data).catch((error) => postMessage({ kind: 'failed', error: String(error) }));
+
+async function answer(message) {
   if (message.op === 'compute') {
     core = core || await createKelvaraCore({ wasmBinary: message.wasm });
     input = message.input;
     computing = message.run;
-    compute(message.run, message.chunk);
+    await compute(message.run, message.chunk);
   } else if (message.op === 'stop') {
     computing = 0;
   } else if (message.op === 'rows' || message.op === 'csv') {
     const ask = message.op === 'rows' ? core.tableRows : core.tableCsv;
     postMessage({ kind: 'answer', id: message.id, part: ask({ ...input, first: message.first, count: message.count }) });
   }
-};
+}

@@ -120,7 +120,7 @@ const CrystalTable = (() => {
     table = {
       run: ++run, input, started: performance.now(), worker: null, asked: 0, answers: new Map(),
       blocks: new Map(), rows: 0, passes: [], t1: null, status: null, done: 0, solved: 0,
-      from: input.from, to: input.to, computing: true, finished: false, view: null, shownAt: 0,
+      from: input.from, to: input.to, computing: true, finished: false, view: null,
     };
     Plot.hide();
     TableView.hide();
@@ -139,15 +139,10 @@ const CrystalTable = (() => {
       computeInPage(t, 0);
       return;
     }
-    t.worker.onmessage = (event) => {
-      if (t === table)
-        take(t, event.data);
-    };
     // A worker that fails: the page computes the rest itself and answers the
     // questions still open; the rows it has keep their places.
-    t.worker.onerror = (event) => {
-      event.preventDefault();
-      if (t !== table)
+    const failed = () => {
+      if (t !== table || t.worker === null)
         return;
       t.worker.terminate();
       t.worker = null;
@@ -156,6 +151,18 @@ const CrystalTable = (() => {
       t.answers.clear();
       if (t.computing)
         computeInPage(t, t.done);
+    };
+    t.worker.onmessage = (event) => {
+      if (t !== table)
+        return;
+      if (event.data.kind === 'failed')
+        failed();
+      else
+        take(t, event.data);
+    };
+    t.worker.onerror = (event) => {
+      event.preventDefault();
+      failed();
     };
     t.worker.postMessage({ op: 'compute', run: t.run, wasm: Dom.wasmBytes(), input, chunk: kChunkRows });
   });
