@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The browser edition measured in Debian's chromium, headless: page load to
 ready, one press (the core's call, and from the click to its box), the crystal
-table 0.5 to 20 MHz in 1 kHz steps (19,501 crystals) for every project, and the
-longest task of a 1,000,000-character paste.
+table 0.5 to 20 MHz in 1 kHz steps (19,501 crystals) for every project, tables
+of 195,001, 1,950,001 and 10,000,000 crystals (the time until the table can be
+used, the longest task of the page's main thread while the rows come, and the
+page's JavaScript heap), and the longest task of a 1,000,000-character paste.
 
 web_bench.py PAGE [--repeat N]
 """
@@ -99,6 +101,23 @@ def main():
             worst.append(max(times))
         print(f'table of 19,501 crystals, slowest project: {max(worst):.1f} ms (goal 2000 ms: '
               f'{"met" if max(worst) <= 2000 else "NOT met"})')
+
+        for crystals, (start, end, step) in [(195001, ('0.5', '20', '0.0001')), (1950001, ('0.5', '20', '0.00001')),
+                                             (10000000, ('0.5', '10.499999', '0.000001'))]:
+            usable, longest, heap = [], [], []
+            for _ in range(2 if crystals > 1000000 else max(args.repeat // 2, 2)):
+                browser.open(server.url)
+                for element_id, value in (('table-from', start), ('table-to', end), ('table-step', step)):
+                    driver.execute_script('document.getElementById(arguments[0]).value = arguments[1]', element_id, value)
+                driver.execute_script(LONG_TASKS)
+                driver.find_element(By.ID, 'table-start').click()
+                wait(lambda: 'with constants' in driver.find_element(By.ID, 'table-status').text, timeout=900)
+                usable.append(driver.execute_script('return window.kelvaraTimings.table'))
+                longest.append(max(driver.execute_script('return window.longTasks'), default=0))
+                heap.append(driver.execute_script('return performance.memory.usedJSHeapSize') / 1e6)
+            summary(f'table of {crystals:,} crystals, until usable', usable)
+            summary(f'table of {crystals:,} crystals, longest task', longest, goal=100)
+            summary(f'table of {crystals:,} crystals, JS heap', heap, unit='MB')
 
         browser.open(server.url)
         driver.execute_cdp_cmd('Browser.grantPermissions', {

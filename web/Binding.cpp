@@ -5,7 +5,9 @@
 
 #include "calc/Errors.h"
 #include "calc/Projects.h"
+#include "calc/TextRoutines.h"
 #include "press/CalculateCommand.h"
+#include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
 #include "press/PressEnvironment.h"
 #include "table/CrystalTable.h"
@@ -14,9 +16,13 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvara::web {
@@ -149,82 +155,222 @@ val fieldNames()
     return names;
 }
 
-// The slots of one pass in a table chunk's numbers.
-constexpr int kPassSlots = 9; // present, found, target, T1, T2, T3, T4, Z, error index (-1: none)
-
-// A part of a crystal table. `input`: as for press, plus from, to, step (MHz
-// numbers), first (row index) and count. Returns {problem} when the range
-// cannot be one, {refusal} or {error} when the fields refuse the table, else
-// {rows (all rows of the range), passes: [names], first, count, crystals: [text],
-// numbers: Float64Array of count x 2 x kPassSlots, errors: [box text]}.
-val tableChunk(const val& input)
+// A typed array of JavaScript (Uint8Array, ...) copied out of the wasm memory.
+template <typename T> val typedArrayOf(const std::vector<T>& values)
 {
-    val result = val::object();
+    return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
+}
+
+// How a pass of a row came out, in a table chunk's `status`.
+enum class PassStatus : std::uint8_t { Absent = 0, Found = 1, NoSolution = 2, Error = 3 };
+
+constexpr auto kPassSlots = static_cast<std::int64_t>(kMostPasses);
+
+// The layout of a table chunk's numbers, for the page: the pass p of the
+// chunk's row i is at i * passSlots + p; status holds a PassStatus.
+val tableLayout()
+{
+    val layout = val::object();
+    layout.set("passSlots", static_cast<double>(kPassSlots));
+    val status = val::object();
+    status.set("absent", static_cast<int>(PassStatus::Absent));
+    status.set("found", static_cast<int>(PassStatus::Found));
+    status.set("noSolution", static_cast<int>(PassStatus::NoSolution));
+    status.set("error", static_cast<int>(PassStatus::Error));
+    layout.set("status", status);
+    return layout;
+}
+
+// The rows first .. first + count - 1 of the table that `input` asks for: as
+// for press, plus from, to, step (MHz numbers), first (row index) and count.
+struct TableRequest {
+    CrystalRange range;
+    TableSetup setup;
+    std::vector<Pass> passes;
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+};
+
+// The request, or (in `refused`) {problem} when the range cannot be one,
+// {refusal} or {error} when the fields refuse the table.
+std::optional<TableRequest> tableRequest(const val& input, val& refused)
+{
     const RangeCheck check =
         checkCrystalRange(input["from"].as<double>(), input["to"].as<double>(), input["step"].as<double>());
     if (!check.problem.empty()) {
-        result.set("problem", check.problem);
-        return result;
+        refused.set("problem", check.problem);
+        return std::nullopt;
     }
-    const int position = input["project"].as<int>();
-    const auto project = projectAt(position);
+    const auto project = projectAt(input["project"].as<int>());
     if (!project) {
-        result.set("problem", std::string("no project"));
-        return result;
+        refused.set("problem", std::string("no project"));
+        return std::nullopt;
     }
     const TableStart start =
         startTable(*project, fieldTexts(input), static_cast<char32_t>(input["separator"].as<unsigned>()));
     if (!start.setup) {
         if (start.error)
-            result.set("error", errorBoxText(*start.error));
+            refused.set("error", errorBoxText(*start.error));
         else
-            result.set("refusal", start.refusal);
-        return result;
+            refused.set("refusal", start.refusal);
+        return std::nullopt;
     }
-
-    const std::int64_t rows = check.range.rowCount();
-    const std::int64_t first =
-        std::max<std::int64_t>(0, static_cast<std::int64_t>(input["first"].as<double>()));
-    const std::int64_t count = std::max<std::int64_t>(
-        0, std::min<std::int64_t>(rows - first, static_cast<std::int64_t>(input["count"].as<double>())));
-    val passes = val::array();
+    TableRequest request{check.range, *start.setup, {}, 0, 0};
     for (const Pass pass : projectOf(*project).passes)
-        passes.call<void>("push", std::string(passName(pass)));
+        request.passes.push_back(pass);
+    const std::int64_t rows = check.range.rowCount();
+    request.first = std::clamp<std::int64_t>(static_cast<std::int64_t>(input["first"].as<double>()), 0, rows);
+    request.count = std::clamp<std::int64_t>(static_cast<std::int64_t>(input["count"].as<double>()), 0,
+                                             rows - request.first);
+    return request;
+}
 
-    std::vector<double> numbers(static_cast<std::size_t>(count) * 2 * kPassSlots, 0.0);
-    val crystals = val::array();
-    val errors = val::array();
-    int errorCount = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const TableRow row = computeRow(*start.setup, check.range.crystalHz(first + i));
-        crystals.call<void>("push", crystalText(row.crystalHz));
+// {rows (all rows of the range), passes: [names], first, count}.
+val tableHead(const TableRequest& request)
+{
+    val head = val::object();
+    head.set("rows", static_cast<double>(request.range.rowCount()));
+    val passes = val::array();
+    for (const Pass pass : request.passes)
+        passes.call<void>("push", std::string(passName(pass)));
+    head.set("passes", passes);
+    head.set("first", static_cast<double>(request.first));
+    head.set("count", static_cast<double>(request.count));
+    return head;
+}
+
+PassStatus statusOf(const TablePass& pass)
+{
+    return pass.error ? PassStatus::Error : pass.result.found ? PassStatus::Found : PassStatus::NoSolution;
+}
+
+// What the plot and the progress need of a part of a table, a few bytes a
+// row: the head, then t1 and status (Uint8Array, tableLayout's slots) and
+// solved, the rows whose every pass found constants. Refused: as tableRequest.
+val tableChunk(const val& input)
+{
+    val result = val::object();
+    const auto request = tableRequest(input, result);
+    if (!request)
+        return result;
+    result = tableHead(*request);
+    const auto slots = static_cast<std::size_t>(request->count * kPassSlots);
+    std::vector<std::uint8_t> t1(slots, 0);
+    std::vector<std::uint8_t> status(slots, static_cast<std::uint8_t>(PassStatus::Absent));
+    double solved = 0;
+    for (std::int64_t i = 0; i < request->count; ++i) {
+        const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
+        bool all = true;
         for (int p = 0; p < row.passCount; ++p) {
             const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
-            double* slot = &numbers[static_cast<std::size_t>((i * 2 + p) * kPassSlots)];
+            const auto at = static_cast<std::size_t>(i * kPassSlots + p);
+            t1[at] = pass.result.constants.t1;
+            status[at] = static_cast<std::uint8_t>(statusOf(pass));
+            all = all && statusOf(pass) == PassStatus::Found;
+        }
+        if (all)
+            solved += 1;
+    }
+    result.set("t1", typedArrayOf(t1));
+    result.set("status", typedArrayOf(status));
+    result.set("solved", solved);
+    return result;
+}
+
+// A part of a table for a person to read: the head, then list: [{crystal,
+// passes: [{pass, target, found, t1, t2, t3, t4, z, error (box text or
+// null)}]}]. A pass that ended with an error has no target (null).
+val tableRows(const val& input)
+{
+    val result = val::object();
+    const auto request = tableRequest(input, result);
+    if (!request)
+        return result;
+    result = tableHead(*request);
+    val list = val::array();
+    for (std::int64_t i = 0; i < request->count; ++i) {
+        const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
+        val passes = val::array();
+        for (int p = 0; p < row.passCount; ++p) {
+            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
             const LoopConstants& c = pass.result.constants;
-            slot[0] = 1;
-            slot[1] = pass.result.found ? 1 : 0;
-            slot[2] = pass.target;
-            slot[3] = c.t1;
-            slot[4] = c.t2;
-            slot[5] = c.t3;
-            slot[6] = c.t4;
-            slot[7] = c.z;
-            slot[8] = -1;
-            if (pass.error) {
-                errors.call<void>("push", errorBoxText(*pass.error));
-                slot[8] = errorCount++;
+            val named = val::object();
+            named.set("pass", std::string(passName(pass.pass)));
+            named.set("target", pass.error ? val::null() : val(static_cast<double>(pass.target)));
+            named.set("found", pass.result.found);
+            named.set("t1", c.t1);
+            named.set("t2", c.t2);
+            named.set("t3", c.t3);
+            named.set("t4", pass.pass == Pass::Lcd ? val(c.t4) : val::null());
+            named.set("z", c.z);
+            named.set("error", pass.error ? val(errorBoxText(*pass.error)) : val::null());
+            passes.call<void>("push", named);
+        }
+        val entry = val::object();
+        entry.set("crystal", crystalText(row.crystalHz));
+        entry.set("passes", passes);
+        list.call<void>("push", entry);
+    }
+    result.set("list", list);
+    return result;
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// A part of a table as CSV, the companion's columns, one line per pass, the
+// head line before the first row: the head, then text. Refused: as
+// tableRequest.
+val tableCsv(const val& input)
+{
+    val result = val::object();
+    const auto request = tableRequest(input, result);
+    if (!request)
+        return result;
+    result = tableHead(*request);
+    std::string out;
+    if (request->first == 0)
+        out += "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+    for (std::int64_t i = 0; i < request->count; ++i) {
+        const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
+        const std::string crystal = crystalText(row.crystalHz);
+        for (int p = 0; p < row.passCount; ++p) {
+            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+            out += crystal;
+            out += ',';
+            out += passName(pass.pass);
+            out += ',';
+            if (!pass.error)
+                out += decimal(pass.target);
+            out += pass.result.found ? ",true," : ",false,";
+            if (pass.result.found) {
+                const LoopConstants& c = pass.result.constants;
+                out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
+                if (pass.pass == Pass::Lcd)
+                    out += decimal(c.t4);
+                out += ',' + decimal(c.z) + ',';
+            } else {
+                out += ",,,,,";
             }
+            if (pass.error)
+                appendCsvField(out, errorBoxText(*pass.error));
+            out += '\n';
         }
     }
-    result.set("rows", static_cast<double>(rows));
-    result.set("passes", passes);
-    result.set("first", static_cast<double>(first));
-    result.set("count", static_cast<double>(count));
-    result.set("crystals", crystals);
-    result.set("numbers",
-               val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice"));
-    result.set("errors", errors);
+    result.set("text", out);
     return result;
 }
 
@@ -236,7 +382,10 @@ EMSCRIPTEN_BINDINGS(kelvara)
     emscripten::function("projects", &projects);
     emscripten::function("predividerText", &predividerText);
     emscripten::function("fieldNames", &fieldNames);
+    emscripten::function("tableLayout", &tableLayout);
     emscripten::function("tableChunk", &tableChunk);
+    emscripten::function("tableRows", &tableRows);
+    emscripten::function("tableCsv", &tableCsv);
 }
 
 } // namespace kelvara::web

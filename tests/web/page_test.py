@@ -2,8 +2,9 @@
 """The browser edition's page (build-web/kelvara.html) in Debian's chromium,
 headless: its presses against the core's press tables (exported by
 kelvara_press_table, rows not copied), the files it saves, its address, its
-keyboard use, huge pastes, its crystal table against kelvara-cli's, and that it
-asks the network for nothing.
+keyboard use and names for screen readers, huge pastes, its crystal table
+against kelvara-cli's (up to millions of crystals), and that it asks the
+network for nothing.
 
 page_test.py --page PAGE --press-table PROGRAM --cli KELVARA_CLI [unittest args]
 """
@@ -397,26 +398,75 @@ class AddressTest(PageTest):
                 self.assertTrue(notice.is_displayed())
                 self.assertIn('were not taken', notice.text)
 
+    def test_the_notice_of_a_bad_address_goes_when_a_press_rewrites_it(self):
+        self.browser.open(self.server.url + '#xtal=4&colour=red')
+        self.assertTrue(self.page.element('notice').is_displayed())
+        self.page.press()
+        self.assertIn('xtal=10', self.browser.driver.current_url)
+        self.assertFalse(self.page.element('notice').is_displayed())
+
 
 class KeyboardTest(PageTest):
-    """Keyboard use as in the window: the focus starts in T2 and Tab goes the
-    window's order; Enter on a focused button presses it, Enter in a field
-    presses nothing; a box closes by Enter or Esc; Alt+C presses Calculate.
-    And every field has its label's name for screen readers."""
+    """Keyboard use as on any web page: the focus starts in the first input and
+    Tab follows the page's visual order (top to bottom, left to right); Enter
+    in an input or on a focused button presses Calculate, Space on the button
+    too; a box closes by Enter or Esc; Alt+C presses Calculate. The results
+    are read-only outputs that screen readers announce, and every control has
+    a name for them."""
 
-    TAB_ORDER = ['ledtT2', 'btnCalculate', 'cmbSelect', 'edtExpected', 'edtExpectedU', 'edtIF', 'edtObserved',
-                 'edtObservedU', 'edtXtal', 'lbledtDivide', 'ledtT1', 'ledtT3', 'ledtT4', 'ledtZ']
+    FORM_ORDER = ['cmbSelect', 'edtXtal', 'edtIF', 'edtObserved', 'edtExpected', 'edtObservedU', 'edtExpectedU',
+                  'lbledtDivide', 'btnCalculate']
+    PRESSED = ['161', '175', '49', '', '1']  # the results of the initial fields' press
 
     def active(self):
         return self.browser.driver.execute_script('return document.activeElement.id')
 
-    def test_tab_order_of_the_window(self):
-        self.assertEqual(self.active(), 'ledtT2')
+    def tab(self, shift=False):
+        chain = ActionChains(self.browser.driver)
+        if shift:
+            chain.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+        else:
+            chain.send_keys(Keys.TAB)
+        chain.perform()
+
+    def test_focus_starts_in_the_first_input(self):
+        self.assertEqual(self.active(), 'edtXtal')
+        self.tab(shift=True)
+        self.assertEqual(self.active(), 'cmbSelect')
+
+    def test_tab_order_is_the_visual_order(self):
+        driver = self.browser.driver
+        # No element takes a place of its own in the order.
+        self.assertEqual(driver.execute_script(
+            'return [...document.querySelectorAll("[tabindex]")].filter((e) => e.tabIndex > 0).map((e) => e.id)'), [])
+        self.page.element('cmbSelect').click()
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.active(), 'cmbSelect')
         seen = [self.active()]
-        for _ in self.TAB_ORDER[1:]:
-            ActionChains(self.browser.driver).send_keys(Keys.TAB).perform()
+        for _ in self.FORM_ORDER[1:]:
+            self.tab()
             seen.append(self.active())
-        self.assertEqual(seen, self.TAB_ORDER)
+        self.assertEqual(seen, self.FORM_ORDER)
+        # Each control after the one before it on screen: lower, or on the same
+        # line and to its right.
+        boxes = driver.execute_script(
+            'return arguments[0].map((id) => { const r = document.getElementById(id).getBoundingClientRect();'
+            ' return [id, r.top, r.left, r.bottom]; })', seen)
+        for (before, top0, left0, bottom0), (after, top1, left1, _) in zip(boxes, boxes[1:]):
+            with self.subTest(after=after):
+                same_line = abs(top1 - top0) < (bottom0 - top0) / 2
+                self.assertTrue(top1 >= bottom0 - 1 or (same_line and left1 > left0), (before, after, boxes))
+
+    def test_enter_in_an_input_presses_calculate(self):
+        for number, element_id in enumerate(FIELD_IDS.values(), start=1):
+            with self.subTest(field=element_id):
+                self.page.element(element_id).send_keys(Keys.ENTER)
+                self.page.wait_for(lambda: self.page.state()['open'])
+                self.assertEqual(self.page.state()['shown'], number)
+                ActionChains(self.browser.driver).send_keys(Keys.ESCAPE).perform()
+                self.page.wait_for(lambda: not self.page.state()['busy'])
+                self.assertEqual(self.page.results(), self.PRESSED)
+        self.assertTrue(self.browser.driver.current_url.startswith(self.server.url))
 
     def test_enter_on_the_button_presses_it_and_closes_the_box(self):
         self.page.element('btnCalculate').send_keys(Keys.ENTER)
@@ -425,7 +475,7 @@ class KeyboardTest(PageTest):
         ActionChains(self.browser.driver).send_keys(Keys.ENTER).perform()
         self.page.wait_for(lambda: not self.page.state()['busy'])
         self.assertFalse(self.page.state()['open'])
-        self.assertEqual(self.page.results(), ['161', '175', '49', '', '1'])
+        self.assertEqual(self.page.results(), self.PRESSED)
 
     def test_space_on_the_button_presses_it_and_esc_closes_the_box(self):
         self.page.element('btnCalculate').send_keys(Keys.SPACE)
@@ -434,22 +484,27 @@ class KeyboardTest(PageTest):
         self.page.wait_for(lambda: not self.page.state()['busy'])
         self.assertFalse(self.page.state()['open'])
 
-    def test_enter_in_a_field_presses_nothing(self):
-        for element_id in list(FIELD_IDS.values()) + RESULT_IDS:
-            with self.subTest(field=element_id):
-                self.page.element(element_id).send_keys(Keys.ENTER)
-                time.sleep(0.05)
-                self.assertEqual(self.page.state(), {'open': False, 'kind': '', 'text': '', 'shown': 0, 'busy': False})
-                self.assertEqual(self.page.results(), ['', '', '', '', ''])
-        self.assertTrue(self.browser.driver.current_url.startswith(self.server.url))
-
     def test_alt_c_presses_calculate(self):
         self.page.element('edtXtal').click()
         ActionChains(self.browser.driver).key_down(Keys.ALT).send_keys('c').key_up(Keys.ALT).perform()
         self.page.wait_for(lambda: self.page.state()['open'])
         self.page.close_box()
         self.page.wait_for(lambda: not self.page.state()['busy'])
-        self.assertEqual(self.page.results(), ['161', '175', '49', '', '1'])
+        self.assertEqual(self.page.results(), self.PRESSED)
+
+    def test_results_are_read_only_outputs_screen_readers_announce(self):
+        driver = self.browser.driver
+        self.page.element('btnCalculate').click()
+        self.page.finish()
+        for element_id, text in zip(RESULT_IDS, self.PRESSED):
+            with self.subTest(result=element_id):
+                result = self.page.element(element_id)
+                self.assertEqual(result.tag_name, 'output')
+                self.assertEqual(result.aria_role, 'status')  # a live region: its changes are announced
+                self.assertFalse(driver.execute_script('return arguments[0].isContentEditable', result))
+                ActionChains(driver).click(result).send_keys('9').perform()
+                self.assertEqual(self.page.field(element_id), text)
+        self.assertEqual(self.page.results(), self.PRESSED)
 
     def test_fields_carry_their_labels(self):
         names = {
@@ -462,9 +517,30 @@ class KeyboardTest(PageTest):
             with self.subTest(field=element_id):
                 self.assertEqual(self.page.element(element_id).accessible_name, name)
 
+    def test_every_control_has_a_name_and_a_role(self):
+        """As an accessibility checker would see the page with its table shown:
+        every control, output and region has a name; the status lines are live."""
+        driver = self.browser.driver
+        self.page.element('table-step').clear()
+        self.page.element('table-step').send_keys('0.01')
+        self.page.element('table-start').click()
+        self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=60)
+        controls = driver.find_elements(By.CSS_SELECTOR, 'input, select, button, output, textarea, progress, canvas, '
+                                                         '[role=region], [tabindex]')
+        self.assertGreater(len(controls), 20)
+        for control in controls:
+            if not control.is_displayed():
+                continue
+            with self.subTest(control=control.get_attribute('id') or control.tag_name):
+                self.assertTrue(control.accessible_name.strip())
+                self.assertNotIn(control.aria_role, ('', 'generic', 'none'))
+        for element_id in ('table-status', 'files-summary', 'notice'):
+            with self.subTest(status=element_id):
+                self.assertEqual(self.page.element(element_id).get_attribute('role'), 'status')
+
 
 class PasteTest(PageTest):
-    """A huge paste into any field: the field keeps 32,767 characters, as the
+    """A huge paste into any input: the field keeps 32,767 characters, as the
     window's (the range fields of the table, which take numbers, keep none);
     the press then refuses the texts, and inputs this long make no link. How
     long the page takes for the paste is measured by `make bench`."""
@@ -478,7 +554,7 @@ class PasteTest(PageTest):
         driver.execute_async_script(
             'const done = arguments[arguments.length - 1]; navigator.clipboard.writeText(arguments[0]).then(() => done(true), (e) => done(String(e)));',
             huge)
-        for element_id in list(FIELD_IDS.values()) + RESULT_IDS:
+        for element_id in FIELD_IDS.values():
             with self.subTest(field=element_id):
                 field = self.page.element(element_id)
                 field.click()
@@ -511,6 +587,7 @@ class NetworkTest(PageTest):
         self.page.element('table-start').click()
         self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=60)
         self.page.element('download-all').click()
+        self.page.element('table-download').click()
         time.sleep(0.5)
         asked = self.browser.requests()
         self.assertIn(self.server.url, [url for url, _ in asked])
@@ -518,55 +595,143 @@ class NetworkTest(PageTest):
         self.assertEqual(others, [])
 
 
+# A probe of the page's main thread: every task longer than 50 ms that the
+# browser reports from now on.
+LONG_TASKS = '''
+window.longTasks = [];
+new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
+  .observe({ type: 'longtask' });
+'''
+
+# The lines of the table on screen, each as the companion's CSV line.
+VIEW_LINES = r'''
+return [...document.querySelectorAll('#table-rows tr')].map((line) => {
+  const cells = [...line.cells].map((cell) => cell.textContent);
+  const [xtal, pass, target] = cells;
+  if (line.cells[3].colSpan === 1)
+    return [xtal, pass, target, 'true', ...cells.slice(3, 8), ''].join(',');
+  if (cells[3] === 'no solution')
+    return [xtal, pass, target, 'false', '', '', '', '', '', ''].join(',');
+  const error = line.cells[3].title;
+  return [xtal, pass, '', 'false', '', '', '', '', '', /[",\r\n]/.test(error) ? `"${error.replace(/"/g, '""')}"` : error].join(',');
+});
+'''
+
+
 class CrystalTableTest(PageTest):
     """The crystal table in the page, computed by a worker: the same rows as
-    kelvara-cli's table of the same inputs, a plot that names any crystal's
-    target and constants on hover, and a text that can be copied."""
+    kelvara-cli's CSV of the same inputs, in the table on screen, in the CSV
+    downloaded and in the copy; a plot that names any crystal's target and
+    constants on hover; tables of millions of crystals with the page answering
+    throughout."""
 
-    def cli_table(self, project, options):
-        out = subprocess.run([ARGS.cli, f'--project={project}', '--xtal-range=0.5:20:0.001', *options],
-                             check=True, capture_output=True, text=True).stdout
-        return out.splitlines()
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='kelvara-downloads-')
+        self.addCleanup(shutil.rmtree, self.downloads, True)
+        self.server = PageServer(ARGS.page)
+        self.browser = Browser(downloads=self.downloads)
+        self.addCleanup(self.server.close)
+        self.addCleanup(self.browser.quit)
+        self.browser.open(self.server.url)
+        self.page = Page(self.browser)
 
-    @staticmethod
-    def as_cli_lines(text):
-        """The page's tab-separated lines in kelvara-cli's form."""
-        lines = []
-        for line in text.splitlines()[1:]:
-            cells = line.split('\t')
-            crystal, name = cells[0], cells[1]
-            if cells[2] == '':
-                lines.append(f'{crystal} {name} error {cells[3]}')
-            elif cells[3] == 'no solution':
-                lines.append(f'{crystal} {name} {cells[2]} no solution')
-            else:
-                t1, t2, t3, t4, z = cells[3:8]
-                constants = f'T1={t1} T2={t2} T3={t3}' + (f' T4={t4}' if name == 'lcd' else '') + f' Z={z}'
-                lines.append(f'{crystal} {name} {cells[2]} {constants}')
-        return lines
+    def cli_csv(self, project, options, crystals='0.5:20:0.001'):
+        return subprocess.run([ARGS.cli, f'--project={project}', f'--xtal-range={crystals}', '--csv', *options],
+                              check=True, capture_output=True, text=True).stdout
 
-    def compute(self):
+    def set_range(self, start, end, step):
+        for element_id, value in (('table-from', start), ('table-to', end), ('table-step', step)):
+            self.page.set_field(element_id, value)
+
+    def compute(self, timeout=60):
         self.page.element('table-start').click()
-        self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=60)
-        return self.page.element('table-text').get_attribute('value')
+        self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=timeout)
 
-    def test_rows_as_the_companion_prints_them(self):
-        for position, name, fields, options in [
-                (2, 'vhf-uhf-64', {'lbledtDivide': '64', 'edtExpectedU': '1000300'}, ['--expected-uhf=1000300']),
-                (10, 'lcd-n', {'edtExpected': '999', 'edtObserved': '1000'}, ['--expected=999', '--observed=1000']),
-                (8, 'led-n', {'lbledtDivide': '80000'}, ['--predivider=80000'])]:
-            with self.subTest(project=name):
+    def download_csv(self, name):
+        path = os.path.join(self.downloads, name)
+        self.page.element('table-download').click()
+        self.page.wait_for(lambda: os.path.exists(path) and not any(
+            n.endswith('.crdownload') for n in os.listdir(self.downloads)), timeout=120)
+        with open(path, encoding='utf-8', newline='') as file:
+            return file.read()
+
+    def view_lines(self, where):
+        """The lines the table shows scrolled to the top or to the end."""
+        driver = self.browser.driver
+        driver.execute_script('const s = document.getElementById("table-scroll");'
+                              's.scrollTop = arguments[0] === "top" ? 0 : s.scrollHeight;', where)
+        self.page.wait_for(lambda: driver.execute_script(
+            'return [...document.querySelectorAll("#table-rows td:first-child")].every((c) => c.textContent !== "…")'))
+        return driver.execute_script(VIEW_LINES)
+
+    # How the page gets its rows: from its worker, with no worker at all (the
+    # page computes them itself), or from a worker that fails after two parts
+    # (the page computes the rest).
+    WORKERS = {
+        'worker': '',
+        'none': 'window.Worker = function () { throw new Error("none"); };',
+        'fails': """window.Worker = class extends window.Worker {
+                      set onmessage(take) {
+                        let parts = 0;
+                        super.onmessage = (event) => {
+                          if (event.data.kind === 'rows' && ++parts === 3)
+                            take({ data: { kind: 'failed', error: 'a test' } });
+                          else if (parts < 3 || event.data.kind !== 'rows')
+                            take(event);
+                        };
+                      }
+                    };""",
+    }
+
+    TABLES = [  # (name, list position, fields, companion options, worker)
+        ('vhf-uhf-64', 2, {'lbledtDivide': '64', 'edtExpectedU': '1000300'}, ['--expected-uhf=1000300'], 'worker'),
+        ('lcd-n', 10, {'edtExpected': '999', 'edtObserved': '1000'}, ['--expected=999', '--observed=1000'], 'worker'),
+        ('led-n', 8, {'lbledtDivide': '80000'}, ['--predivider=80000'], 'worker'),
+        ('all-lcd', 9, {}, [], 'none'),
+        ('vhf-uhf-128', 3, {}, [], 'fails'),
+    ]
+
+    def test_rows_as_the_companion_gives_them(self):
+        for name, position, fields, options, worker in self.TABLES:
+            with self.subTest(project=name, worker=worker):
                 self.browser.open(self.server.url)
+                if self.WORKERS[worker]:
+                    self.browser.driver.execute_script(self.WORKERS[worker])
                 self.page.choose_project(position)
                 for element_id, text in fields.items():
                     self.page.set_field(element_id, text)
-                lines = self.as_cli_lines(self.compute())
-                self.assertEqual(len({line.split(' ')[0] for line in lines}), 19501)
-                self.assertEqual(lines, self.cli_table(name, options))
+                self.compute()
+                expected = self.cli_csv(name, options)
+                self.assertEqual(self.download_csv(f'kelvara-{name}-crystals.csv'), expected)
+                os.remove(os.path.join(self.downloads, f'kelvara-{name}-crystals.csv'))
+                lines = expected.splitlines()[1:]
+                top = self.view_lines('top')
+                self.assertEqual(top, lines[:len(top)])
+                end = self.view_lines('end')
+                self.assertEqual(end, lines[-len(end):])
+                self.assertGreater(len(top), 5)
+
+    def test_the_table_on_screen_draws_only_its_lines_under_their_heads(self):
+        driver = self.browser.driver
+        self.page.choose_project(2)
+        self.compute()
+        heads = driver.execute_script('return [...document.querySelectorAll("#table-grid th")].map((h) => h.textContent)')
+        self.assertEqual(heads, ['Xtal [MHz]', 'Pass', 'Target', 'T1', 'T2', 'T3', 'T4', 'Z'])
+        self.assertEqual(self.page.element('table-grid').get_attribute('aria-rowcount'), str(19501 * 2 + 1))
+        self.assertLess(len(driver.find_elements(By.CSS_SELECTOR, '#table-rows tr')), 30)
+        # Each cell of a line under its head (a note spans the constants' heads).
+        heads, lines = driver.execute_script(
+            'const left = (e) => e.hidden ? null : Math.round(e.getBoundingClientRect().left);'
+            'return [[...document.querySelectorAll("#table-grid th")].map(left),'
+            ' [...document.querySelectorAll("#table-rows tr")].map((line) => [...line.cells].map(left))]')
+        for cells in lines:
+            self.assertEqual([left for left in cells if left is not None],
+                             [head for head, left in zip(heads, cells) if left is not None])
+        self.assertEqual([line.split(',')[:2] for line in self.view_lines('top')[:2]], [['0.5', 'led'], ['0.5', 'uhf']])
 
     def test_hover_names_the_crystal_under_the_pointer(self):
         self.page.choose_project(2)
-        text = self.compute()
+        self.compute()
         plot = self.page.element('plot')
         width = plot.size['width']
         # The pointer at the middle of the plot's inner width: the middle crystal.
@@ -581,9 +746,10 @@ class CrystalTableTest(PageTest):
         crystal = lines[0].removesuffix(' MHz')
         pixel = 19501 / (width - inner_left - inner_right)
         self.assertLessEqual(abs(float(crystal) - 10.25) * 1000, pixel + 1, tip.text)
-        rows = [line.split('\t') for line in text.splitlines()[1:] if line.split('\t')[0] == crystal]
+        rows = [line.split(',') for line in self.cli_csv('vhf-uhf-64', []).splitlines()[1:]
+                if line.split(',')[0] == crystal]
         self.assertEqual(len(rows), 2)
-        self.assertEqual(lines[1:], [f'{cells[1]}: target {cells[2]}, T1={cells[3]} T2={cells[4]} T3={cells[5]} Z={cells[7]}'
+        self.assertEqual(lines[1:], [f'{cells[1]}: target {cells[2]}, T1={cells[4]} T2={cells[5]} T3={cells[6]} Z={cells[8]}'
                                      for cells in rows])
 
     def test_copy_puts_the_table_on_the_clipboard(self):
@@ -592,12 +758,12 @@ class CrystalTableTest(PageTest):
             'origin': self.server.url.rsplit('/', 1)[0],
             'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
         self.page.choose_project(9)
-        text = self.compute()
+        self.compute()
         self.page.element('table-copy').click()
         self.page.wait_for(lambda: 'copied' in self.page.element('table-status').text)
         copied = driver.execute_async_script(
             'const done = arguments[arguments.length - 1]; navigator.clipboard.readText().then(done, (e) => done(String(e)));')
-        self.assertEqual(copied, text)
+        self.assertEqual(copied, self.cli_csv('all-lcd', []))
 
     def test_fields_the_press_refuses_refuse_the_table(self):
         # The predivider rows of the press table: the table says what the press says.
@@ -611,6 +777,55 @@ class CrystalTableTest(PageTest):
                 if row['error'] is not None:
                     expected.append(('error', row['error']))
                 self.assertEqual(self.page.finish(), expected)
+
+    def test_stop_keeps_the_rows_so_far(self):
+        self.set_range('0.5', '20', '0.00001')
+        self.page.element('table-start').click()
+        self.page.wait_for(lambda: 'Computing… ' in self.page.element('table-status').text)
+        self.page.element('table-stop').click()
+        status = self.page.element('table-status').text
+        self.assertRegex(status, r'^Stopped after [0-9,]+ of 1,950,001 crystals\.$')
+        done = int(status.split()[2].replace(',', ''))
+        # All LED: one pass, one line a crystal.
+        self.page.wait_for(lambda: self.page.element('table-grid').get_attribute('aria-rowcount') == str(done + 1))
+        csv = self.download_csv('kelvara-all-led-crystals.csv')
+        self.assertEqual(len(csv.splitlines()), done + 1)
+
+    def test_millions_of_crystals_with_the_page_answering(self):
+        """The largest tables the form takes: a press answered while the
+        worker's rows come in, and the rows at both ends. The longest task of
+        the page's main thread is probed from the click on and printed; the
+        goal (100 ms) is `make bench`'s, a shared machine's load being no
+        part of a test."""
+        driver = self.browser.driver
+        for crystals, (start, end, step), first, last in [
+                (1950001, ('0.5', '20', '0.00001'), '0.5:0.5002:0.00001', '19.9998:20:0.00001'),
+                (10000000, ('0.5', '10.499999', '0.000001'), '0.5:0.50002:0.000001', '10.49998:10.499999:0.000001')]:
+            with self.subTest(crystals=crystals):
+                self.browser.open(self.server.url)
+                self.set_range(start, end, step)
+                driver.execute_script(LONG_TASKS)
+                self.page.element('table-start').click()
+                self.page.wait_for(lambda: 'Computing… ' in self.page.element('table-status').text)
+                self.assertEqual([kind for kind, _ in self.page.press()], ['information'])
+                self.assertEqual(self.page.results(), KeyboardTest.PRESSED)
+                self.assertIn('Computing…', self.page.element('table-status').text)
+                self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=400)
+                self.assertIn(f'{crystals:,} crystals', self.page.element('table-status').text)
+                longest = max(driver.execute_script('return window.longTasks'), default=0)
+                print(f'\n{crystals:,} crystals: longest task {longest:.0f} ms', file=sys.stderr)
+                # All LED: one pass, one line a crystal.
+                self.assertEqual(self.page.element('table-grid').get_attribute('aria-rowcount'), str(crystals + 1))
+                top = self.view_lines('top')
+                self.assertEqual(top, self.cli_csv('all-led', [], first).splitlines()[1:][:len(top)])
+                bottom = self.view_lines('end')
+                self.assertEqual(bottom, self.cli_csv('all-led', [], last).splitlines()[1:][-len(bottom):])
+
+    def test_a_range_past_the_limit_is_refused_with_a_message(self):
+        self.set_range('0.5', '20', '0.000001')
+        self.page.element('table-start').click()
+        self.page.wait_for(lambda: 'cannot be used' in self.page.element('table-status').text)
+        self.assertFalse(self.page.element('table-view').is_displayed())
 
 
 def main():
