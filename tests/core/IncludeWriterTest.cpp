@@ -284,6 +284,26 @@ TEST_P(Writer, ReplacementKeepsAttributesAndAccessControlList)
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
+// Attributes in the trusted namespace: root sees them and keeps them. (An
+// ordinary user's process cannot see them at all, names or values, so its
+// press cannot keep them; the README says so.)
+TEST_P(Writer, ReplacementByRootKeepsTrustedAttributes)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX has no call that sees extended attributes; the Linux writer keeps them";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may set or see trusted attributes";
+    const test::ScratchDir dir;
+    test::writeFile("iftable.inc", "old");
+    if (::setxattr("iftable.inc", "trusted.origin", "admin", 5, 0) != 0)
+        GTEST_SKIP() << "this file system takes no trusted attributes: " << std::strerror(errno);
+    const ino_t before = statOf("iftable.inc").st_ino;
+    write("iftable.inc", "new\r\n");
+    EXPECT_EQ(test::readFile("iftable.inc"), "new\r\n");
+    EXPECT_NE(statOf("iftable.inc").st_ino, before) << "replaced, not written in place";
+    EXPECT_EQ(attributeOf("iftable.inc", "trusted.origin"), "admin");
+}
+
 // A folder with a default access control list gives every new file one; the
 // replacement of a file that has none (made before the folder got its default)
 // gets none either.
