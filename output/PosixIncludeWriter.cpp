@@ -265,9 +265,11 @@ Place Hold::placeOf(const std::string& name)
         const int held = ops_.openat(place.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (held < 0)
             raiseFileError(errno);
-        folders_->add(held, status, place.folder);
-        if (!lockFolder(ops_, held))
+        if (!lockFolder(ops_, held)) {
+            ops_.close(held);
             raise(folderBusyMessage(PosixIncludeWriter(ops_).folderName(joinFolder(given_, place.folder))));
+        }
+        folders_->add(held, status, place.folder);
     }
     placeFolder.release();
     return place;

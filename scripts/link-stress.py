@@ -173,7 +173,7 @@ def main():
                 config, if_mhz = plan[owner]
                 if statuses[owner] not in (0, -signal.SIGKILL):
                     counts["mixed"] += 1
-                    failures.append("round %d: S/ holds the IF of press %d, which failed" % r)
+                    failures.append("round %d: S/ holds the IF of press %d, which failed" % (r, owner))
                 elif statuses[owner] == 0:
                     own = expected[(config, if_mhz)]
                     if any(final.get(name) != text for name, text in own.items()):
