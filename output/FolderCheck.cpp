@@ -101,18 +101,23 @@ FolderChoice chooseIncludeFolder(const std::string& given)
 
 namespace {
 
-std::string workingDirectory()
+// The working directory; false with errno when it cannot be named (it was
+// removed, or a folder above it may not be read).
+bool workingDirectory(std::string& path)
 {
     char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return false;
+    path = buffer;
+    return true;
 }
 
-// The path made absolute, with "." and empty components and trailing slashes
-// dropped; ".." is kept, since it means something else behind a link.
-std::string absolutePath(const std::string& given)
+// The path made absolute against `base` unless it is, with "." and empty
+// components and trailing slashes dropped; ".." is kept, since it means
+// something else behind a link.
+std::string absolutePath(const std::string& given, const std::string& base)
 {
-    const std::string joined =
-        !given.empty() && given.front() == '/' ? given : workingDirectory() + "/" + given;
+    const std::string joined = !given.empty() && given.front() == '/' ? given : base + "/" + given;
     std::string clean;
     std::size_t start = 0;
     while (start <= joined.size()) {
@@ -136,8 +141,17 @@ std::string parentOf(const std::string& path)
 FolderChoice chooseIncludeFolder(const std::string& given)
 {
     FolderChoice choice;
-    choice.folder = absolutePath(given);
     const std::string quoted = "\"" + given + "\"";
+    std::string base;
+    if ((given.empty() || given.front() != '/') && !workingDirectory(base) && !given.empty()) {
+        // Anything else would take the folder from somewhere the user did not mean.
+        choice.folder = given;
+        choice.problem = "The folder " + quoted +
+                         " cannot be opened: the working directory cannot be named: " + std::strerror(errno) +
+                         ".";
+        return choice;
+    }
+    choice.folder = absolutePath(given, base);
 
     struct stat st {};
     if (given.empty() || ::stat(choice.folder.c_str(), &st) != 0) {

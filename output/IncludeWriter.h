@@ -60,6 +60,11 @@ class IncludeWriter {
     // The folder as a message names it for the user: absolute where the system
     // can tell.
     virtual std::string folderName(const std::string& folder) const = 0;
+
+    // The folder that the last tryHold(folder) found held, as a message names
+    // it: `folder` itself, or one that its files lead to (through links) where
+    // the system follows them.
+    virtual std::string busyFolderName(const std::string& folder) const { return folderName(folder); }
 };
 
 // The writer of the system the program was built for.

@@ -2,12 +2,15 @@
 
 #include "calc/Errors.h"
 #include "output/IncludeNames.h"
+#include "output/PressFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kelvara {
 
@@ -46,8 +49,40 @@ class Descriptor {
 struct Place {
     int dirFd = -1;
     bool ownFolder = false; // dirFd was opened for this file and is closed with it
+    std::string folder;     // as the links name it from the held folder; "" the held folder
     std::string name;
 };
+
+// A folder one press writes into: the one it was given, or one that a link
+// of it leads to. The press holds each through an flock on `fd`.
+struct HeldFolder {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path; // as the links name it from the given folder ("" that folder)
+};
+
+bool operator<(const HeldFolder& a, const HeldFolder& b)
+{
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
+
+// The folder `path` (as a link names it) seen from the folder `given` ("" the
+// working directory).
+std::string joinFolder(const std::string& given, const std::string& path)
+{
+    if (path.starts_with('/'))
+        return path;
+    return (given.empty() ? std::string(".") : given) + "/" + path;
+}
+
+// Takes the folder `fd` for this press; false when another press holds it.
+// Any failure but a held lock: a file system without locks, where presses
+// cannot take turns but each file is still replaced whole.
+bool lockFolder(const FileSystem& ops, int fd)
+{
+    return !(ops.flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR));
+}
 
 class Hold;
 
@@ -87,16 +122,96 @@ class Pending : public PendingInclude {
     std::string temporary_; // replacing: the temporary name, while it stands
 };
 
+// Follows `name` of the folder `dirFd` through its symbolic links to the name
+// the file has (or will have) in its own folder, which is opened (ownFolder)
+// unless it is `dirFd` itself: 0, or the errno of what stops it.
+int findPlace(const FileSystem& ops, int dirFd, const std::string& name, Place& place)
+{
+    std::string path = name; // relative to dirFd, or absolute
+    for (int links = 0;; ++links) {
+        struct stat entry {};
+        if (ops.fstatat(dirFd, path.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            break; // not there: the file will get this name
+        }
+        if (!S_ISLNK(entry.st_mode))
+            break;
+        if (links == kMaxLinks)
+            return ELOOP;
+        std::string text;
+        if (ops.readlinkat(dirFd, path.c_str(), text) != 0)
+            return errno;
+        // A relative link is read from the folder that holds it.
+        const auto slash = path.rfind('/');
+        path = text.starts_with('/') || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+    }
+
+    place = Place{};
+    const auto slash = path.rfind('/');
+    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (place.name.empty() || place.name == "." || place.name == "..")
+        return EINVAL;
+    place.folder = slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+    if (place.folder.empty()) {
+        place.dirFd = dirFd;
+        return 0;
+    }
+    place.dirFd = ops.openat(dirFd, place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (place.dirFd < 0)
+        return errno;
+    place.ownFolder = true;
+    return 0;
+}
+
+// The folders a press holds, each closed (and so let go) with this set.
+class FolderSet {
+  public:
+    explicit FolderSet(const FileSystem& ops) : ops_(ops) {}
+    ~FolderSet()
+    {
+        for (const HeldFolder& folder : folders_)
+            ops_.close(folder.fd);
+    }
+    FolderSet(const FolderSet&) = delete;
+    FolderSet& operator=(const FolderSet&) = delete;
+
+    // Adds the open folder `fd` unless the set has it already (then closes
+    // it); the index of the folder in the set.
+    std::size_t add(int fd, const struct stat& status, std::string path)
+    {
+        const std::size_t found = find(status);
+        if (found < folders_.size()) {
+            ops_.close(fd);
+            return found;
+        }
+        folders_.push_back(HeldFolder{fd, status.st_dev, status.st_ino, std::move(path)});
+        return folders_.size() - 1;
+    }
+    // The index of the folder `status` describes; size() when not in the set.
+    std::size_t find(const struct stat& status) const
+    {
+        for (std::size_t i = 0; i < folders_.size(); ++i)
+            if (folders_[i].device == status.st_dev && folders_[i].inode == status.st_ino)
+                return i;
+        return folders_.size();
+    }
+    std::size_t size() const { return folders_.size(); }
+    const HeldFolder& operator[](std::size_t i) const { return folders_[i]; }
+
+  private:
+    const FileSystem& ops_;
+    std::vector<HeldFolder> folders_;
+};
+
 class Hold : public IncludeFolderHold {
   public:
-    Hold(const FileSystem& ops, int dirFd) : ops_(ops), dirFd_(dirFd)
+    // `folders` are held already; the first is the folder the press was given.
+    Hold(const FileSystem& ops, std::string given, std::unique_ptr<FolderSet> folders)
+        : ops_(ops), given_(std::move(given)), folders_(std::move(folders)), dirFd_((*folders_)[0].fd)
     {
-        // The folder is this press's now: a temporary name in it belongs to a
-        // press that was killed, whichever file it was writing.
-        for (const char* name : kIncludeFileNames)
-            ops_.unlinkat(dirFd_, PosixIncludeWriter::temporaryName(name).c_str(), 0);
     }
-    ~Hold() override { ops_.close(dirFd_); } // the lock goes with it
+    ~Hold() override = default; // the locks go with the folders
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
@@ -121,52 +236,42 @@ class Hold : public IncludeFolderHold {
     }
 
   private:
-    Place placeOf(const std::string& name) const;
+    Place placeOf(const std::string& name);
     bool keepsMetadata(int probe, const struct stat& target, int fd) const;
 
     const FileSystem& ops_;
+    std::string given_;
+    std::unique_ptr<FolderSet> folders_;
     int dirFd_;
     bool renamed_ = false;
 };
 
-// Follows `name` through its symbolic links to the name the file has (or will
-// have) in its own folder.
-Place Hold::placeOf(const std::string& name) const
+// Where the file `name` goes, in a folder the press holds. A folder that a
+// link leads to only now (changed since the press took its folders) is taken
+// now, or the press ends with the busy error naming it.
+Place Hold::placeOf(const std::string& name)
 {
-    std::string path = name; // relative to the held folder, or absolute
-    for (int links = 0;; ++links) {
-        struct stat entry {};
-        if (ops_.fstatat(dirFd_, path.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                raiseFileError(errno);
-            break; // not there: the file will get this name
-        }
-        if (!S_ISLNK(entry.st_mode))
-            break;
-        if (links == kMaxLinks)
-            raiseFileError(ELOOP);
-        std::string text;
-        if (ops_.readlinkat(dirFd_, path.c_str(), text) != 0)
-            raiseFileError(errno);
-        // A relative link is read from the folder that holds it.
-        const auto slash = path.rfind('/');
-        path = text.starts_with('/') || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
-    }
-
     Place place;
-    const auto slash = path.rfind('/');
-    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (place.name.empty() || place.name == "." || place.name == "..")
-        raiseFileError(EINVAL);
-    if (slash == std::string::npos) {
-        place.dirFd = dirFd_;
+    if (const int error = findPlace(ops_, dirFd_, name, place); error != 0)
+        raiseFileError(error);
+    if (!place.ownFolder)
         return place;
-    }
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    place.dirFd = ops_.openat(dirFd_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (place.dirFd < 0)
+    Descriptor placeFolder(ops_, place.dirFd);
+    struct stat status {};
+    if (ops_.fstat(place.dirFd, &status) != 0)
         raiseFileError(errno);
-    place.ownFolder = true;
+    if (folders_->find(status) == folders_->size()) {
+        // Another description of the folder, held for as long as the press.
+        const int held = ops_.openat(place.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (held < 0)
+            raiseFileError(errno);
+        if (!lockFolder(ops_, held)) {
+            ops_.close(held);
+            raise(folderBusyMessage(PosixIncludeWriter(ops_).folderName(joinFolder(given_, place.folder))));
+        }
+        folders_->add(held, status, place.folder);
+    }
+    placeFolder.release();
     return place;
 }
 
@@ -334,17 +439,68 @@ std::string PosixIncludeWriter::temporaryName(std::string_view name)
 
 std::unique_ptr<IncludeFolderHold> PosixIncludeWriter::tryHold(const std::string& folder)
 {
+    busyFolder_.clear();
     const int dirFd =
         ops_.openat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd < 0)
         raiseFileError(errno);
-    if (ops_.flock(dirFd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+    auto folders = std::make_unique<FolderSet>(ops_);
+    struct stat status {};
+    if (ops_.fstat(dirFd, &status) != 0) {
+        const int error = errno;
         ops_.close(dirFd);
-        return nullptr;
+        raiseFileError(error);
     }
-    // Any other failure: a file system without locks, where presses cannot
-    // take turns but each file is still replaced whole.
-    return std::make_unique<Hold>(ops_, dirFd);
+    folders->add(dirFd, status, "");
+
+    // Every folder the include files lead to through their links is written
+    // into as well: it is held too, so that presses from other folders whose
+    // files lead there take turns with this one. A name that leads nowhere
+    // yet is found again, with its error, when its file is begun.
+    std::vector<std::pair<std::size_t, std::string>> temporaries; // folder, temporary name
+    for (const char* name : kIncludeFileNames) {
+        temporaries.emplace_back(0, temporaryName(name));
+        Place place;
+        if (findPlace(ops_, dirFd, name, place) != 0)
+            continue;
+        std::size_t at = 0;
+        if (place.ownFolder) {
+            if (ops_.fstat(place.dirFd, &status) != 0) {
+                ops_.close(place.dirFd);
+                continue;
+            }
+            at = folders->add(place.dirFd, status, place.folder);
+        }
+        if (at != 0 || place.name != name)
+            temporaries.emplace_back(at, temporaryName(place.name));
+    }
+
+    // Every press takes its folders in one order, that of their device and
+    // inode numbers, and none waits while holding one: a press that finds one
+    // held lets go of those it took and tries again later, so two presses
+    // that reach each other's folders never wait for each other.
+    std::vector<std::size_t> order(folders->size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return (*folders)[a] < (*folders)[b]; });
+    for (const std::size_t i : order) {
+        if (!lockFolder(ops_, (*folders)[i].fd)) {
+            busyFolder_ = (*folders)[i].path;
+            return nullptr; // the folders taken go with the set
+        }
+    }
+
+    // The folders are this press's now: a temporary name in them belongs to a
+    // press that was killed, whichever file it was writing.
+    for (const auto& [at, temporary] : temporaries)
+        ops_.unlinkat((*folders)[at].fd, temporary.c_str(), 0);
+    return std::make_unique<Hold>(ops_, folder, std::move(folders));
+}
+
+std::string PosixIncludeWriter::busyFolderName(const std::string& folder) const
+{
+    return folderName(busyFolder_.empty() ? folder : joinFolder(folder, busyFolder_));
 }
 
 std::string PosixIncludeWriter::folderName(const std::string& folder) const

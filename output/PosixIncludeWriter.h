@@ -3,6 +3,7 @@
 #include "output/FileSystem.h"
 #include "output/IncludeWriter.h"
 
+#include <string>
 #include <string_view>
 
 namespace kelvara {
@@ -12,7 +13,12 @@ namespace kelvara {
 //
 // A press holds its folder with an flock on the open folder, which the system
 // drops with the press's process however it ends; a file system without locks
-// lets presses go without taking turns.
+// lets presses go without taking turns. It holds as well every folder that
+// the include files' symbolic links lead to, since their files are replaced
+// there: presses from several folders whose files lead into one shared folder
+// take turns there too. The folders are taken in the order of their device and
+// inode numbers, and a press that finds one held lets go of the others and
+// tries again later, so that presses never wait for each other in a circle.
 //
 // A regular file with one name, or a file not there yet, is replaced: its text
 // goes to the temporary file temporaryName(name) beside it (beside the file a
@@ -21,7 +27,9 @@ namespace kelvara {
 // mode and whatever else `ops` can keep. A failure at any step, a pending file
 // dropped, or a process killed at any moment leaves the earlier file whole (or
 // no file, where there was none); a killed press may leave the temporary name,
-// which the next press into the folder removes.
+// which the next press into the folder (or into any folder whose files' links
+// lead there) removes. A temporary name is only made, renamed or removed by
+// a press that holds its folder.
 //
 // Written in place instead (emptied, then written, as an editor that cannot
 // rename does): a device or FIFO, a file with several names (every name sees
@@ -37,12 +45,14 @@ class PosixIncludeWriter : public IncludeWriter {
 
     std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
     std::string folderName(const std::string& folder) const override;
+    std::string busyFolderName(const std::string& folder) const override;
 
     // ".<name>.kelvara.tmp"
     static std::string temporaryName(std::string_view name);
 
   private:
     const FileSystem& ops_;
+    std::string busyFolder_; // the folder the last tryHold() found held, as a link names it; "" its own
 };
 
 } // namespace kelvara

@@ -36,7 +36,7 @@ void PressFolder::take()
         while (!(hold_ = writer->tryHold(folder_.path))) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left <= std::chrono::milliseconds::zero())
-                raise(folderBusyMessage(writer->folderName(folder_.path)));
+                raise(folderBusyMessage(writer->busyFolderName(folder_.path)));
             pause_(std::min(left, kPauseStep));
         }
     }

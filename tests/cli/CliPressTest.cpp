@@ -421,26 +421,50 @@ TEST(CliDirTest, WritesIntoTheGivenFolder)
 
 // Separate kelvara-cli processes with crystals of their own, started at once
 // into one folder, take turns: each exits 0 and the folder always ends with
-// one press's whole set.
-TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
+// one press's whole set. So do presses into folders of their own whose include
+// files are links into one shared folder, where the files are written.
+struct CliTurnCase {
+    const char* name;
+    bool linked; // press i goes into f<i>, whose include files lead into "shared"
+};
+
+class CliFolderTurns : public testing::TestWithParam<CliTurnCase> {};
+
+TEST_P(CliFolderTurns, PressesAtOnceLeaveTheWholeSetOfOnePress)
 {
     constexpr int kPresses = 4;
     constexpr int kRounds = 8;
+    const bool linked = GetParam().linked;
+    if (linked && test::cliIsWindowsProgram())
+        GTEST_SKIP() << "Windows writes a link's file in place, without taking the folder it leads to";
     std::vector<std::map<std::string, std::string>> sets;
     for (int i = 0; i < kPresses; ++i)
         sets.push_back(test::ledFilesInMemory(std::to_string(4 + i)));
     ScratchDir dir;
+    const std::string shared = linked ? "shared" : ".";
+    if (linked) {
+        std::filesystem::create_directory("shared");
+        for (int i = 0; i < kPresses; ++i) {
+            const std::string folder = "f" + std::to_string(i);
+            std::filesystem::create_directory(folder);
+            for (const auto& name : test::kIncludeFiles)
+                std::filesystem::create_symlink("../shared/" + name, folder + "/" + name);
+        }
+    }
     int mixed = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const std::vector<int> statuses = test::runAtOnce(kPresses, [](int i) {
-            return test::runCli({"--project=0", "--xtal=" + std::to_string(4 + i)}).status;
+        const std::vector<int> statuses = test::runAtOnce(kPresses, [linked](int i) {
+            std::vector<std::string> arguments{"--project=0", "--xtal=" + std::to_string(4 + i)};
+            if (linked)
+                arguments.insert(arguments.end(), {"--dir", "f" + std::to_string(i)});
+            return test::runCli(arguments).status;
         });
         ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kPresses));
         for (const int status : statuses)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": " << status;
         std::map<std::string, std::string> found;
-        for (const auto& name : test::directoryEntries())
-            found[name] = test::readFile(name).value_or("<unreadable>");
+        for (const auto& name : test::directoryEntries(shared))
+            found[name] = test::readFile(shared + "/" + name).value_or("<unreadable>");
         if (std::count(sets.begin(), sets.end(), found) == 0) {
             ++mixed;
             ADD_FAILURE() << "round " << round << ": the folder holds no one press's set";
@@ -448,6 +472,11 @@ TEST(CliFolderTurnTest, PressesAtOnceLeaveTheWholeSetOfOnePress)
     }
     EXPECT_EQ(mixed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, CliFolderTurns,
+                         testing::Values(CliTurnCase{"OneFolder", false},
+                                         CliTurnCase{"FoldersLinkedIntoOne", true}),
+                         test::RowName());
 
 // A folder that another press holds for longer than the companion waits: exit
 // status 2, the busy error on stderr as the error box shows it, no file.

@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -56,6 +58,8 @@ struct TurnCase {
     int presses; // at once, each with a crystal of its own
     int rounds;
     bool hardLinked; // t1234led.inc has a second name, so it is written in place
+    bool linked;     // each press has a folder of its own, whose include files are links into "shared"
+    bool kills;      // in every other round but the last, one press is killed at a random moment
 };
 
 class Turns : public testing::TestWithParam<TurnCase> {};
@@ -67,29 +71,60 @@ TEST_P(Turns, FolderEndsWithTheWholeSetOfOnePress)
     std::filesystem::create_directory("shared");
     std::vector<std::string> crystals;
     std::vector<Files> sets;
+    std::vector<std::string> folders;
     for (int i = 0; i < c.presses; ++i) {
         crystals.push_back(std::to_string(4 + i));
         sets.push_back(test::ledFilesInMemory(crystals.back()));
+        folders.push_back(c.linked ? "f" + std::to_string(i) : "shared");
+        if (c.linked) {
+            std::filesystem::create_directory(folders.back());
+            for (const auto& name : test::kIncludeFiles)
+                std::filesystem::create_symlink("../shared/" + name, folders.back() + "/" + name);
+        }
     }
     if (c.hardLinked) {
         test::writeFile("shared/t1234led.inc", "earlier");
         std::filesystem::create_hard_link("shared/t1234led.inc", "shared/copy.inc");
     }
+    // Whether `text` is what some press writes as the file `name`.
+    const auto known = [&](const std::string& name, const std::string& text) {
+        return std::any_of(sets.begin(), sets.end(), [&](const Files& set) {
+            const auto file = set.find(name);
+            return file != set.end() && file->second == text;
+        });
+    };
 
     int mixed = 0;
     int failed = 0;
+    int killed = 0;
+    std::mt19937 random(7);
     for (int round = 0; round < c.rounds; ++round) {
+        const bool kill = c.kills && round % 2 == 1 && round + 1 < c.rounds;
+        const int victim = kill ? static_cast<int>(random() % static_cast<unsigned>(c.presses)) : -1;
+        const auto delay = static_cast<useconds_t>(1 + random() % 20000);
         const std::vector<int> statuses = test::runAtOnce(c.presses, [&](int i) {
-            return test::pressLedInto("shared", IncludeFolder::kDefaultWait,
-                                      crystals[static_cast<std::size_t>(i)]) == "no error"
-                       ? 0
-                       : 1;
+            if (i == victim)
+                ::ualarm(delay, 0); // its default action ends the press wherever it is
+            const auto u = static_cast<std::size_t>(i);
+            return test::pressLedInto(folders[u], IncludeFolder::kDefaultWait, crystals[u]) == "no error" ? 0
+                                                                                                          : 1;
         });
         ASSERT_EQ(statuses.size(), crystals.size());
-        for (const int status : statuses)
-            failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        bool someKilled = false;
+        for (const int status : statuses) {
+            const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+            killed += wasKilled ? 1 : 0;
+            someKilled = someKilled || wasKilled;
+            failed += wasKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? 0 : 1;
+        }
         Files found = filesIn("shared");
-        if (std::count(sets.begin(), sets.end(), found) == 0) {
+        if (someKilled) {
+            // The killed press may have been the last to rename a file: each
+            // file whole, but the set may be of two presses.
+            for (const auto& [name, text] : found)
+                EXPECT_TRUE(known(name, text) || text == "earlier")
+                    << "round " << round << ": " << name << " is torn: " << text.size() << " bytes";
+        } else if (std::count(sets.begin(), sets.end(), found) == 0) {
             ++mixed;
             ADD_FAILURE() << "round " << round << ": the folder holds no one press's set, t1234led.inc is "
                           << found["t1234led.inc"] << " and z4led.inc " << found["z4led.inc"].size() / 15
@@ -100,17 +135,26 @@ TEST_P(Turns, FolderEndsWithTheWholeSetOfOnePress)
         }
     }
     std::cout << "[ figures  ] " << c.name << ": " << c.rounds << " rounds of " << c.presses
-              << " presses at once, " << mixed << " ended mixed, " << failed << " presses failed\n";
+              << " presses at once, " << killed << " killed, " << mixed << " ended mixed, " << failed
+              << " presses failed\n";
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(test::directoryEntries("shared").size(), sets.front().size() + (c.hardLinked ? 1 : 0))
         << "no temporary name is left";
+    if (c.linked) {
+        for (const auto& folder : folders)
+            EXPECT_EQ(test::directoryEntries(folder).size(), test::kIncludeFiles.size()) << folder;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, Turns,
-                         testing::Values(TurnCase{"TwoPresses", 2, 40, false},
-                                         TurnCase{"EightPresses", 8, 15, false},
-                                         TurnCase{"HardLinkedConstants", 4, 25, true}),
+                         testing::Values(TurnCase{"TwoPresses", 2, 40, false, false, false},
+                                         TurnCase{"EightPresses", 8, 15, false, false, false},
+                                         TurnCase{"HardLinkedConstants", 4, 25, true, false, false},
+                                         TurnCase{"TwoPressesThroughLinks", 2, 40, false, true, false},
+                                         TurnCase{"FourPressesThroughLinksKilled", 4, 25, false, true, true},
+                                         TurnCase{"EightPressesThroughLinksKilled", 8, 15, false, true,
+                                                  true}),
                          test::RowName());
 
 // Another process holds the folder for longer than the press waits: the press
@@ -134,6 +178,32 @@ TEST(FolderTurn, PressFindingTheFolderHeldEndsWithTheBusyErrorWritingNothing)
     EXPECT_LE(window.folderWaitTime(), 300ms);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{});
     EXPECT_EQ(window.cursorDepth(), 0);
+    EXPECT_EQ(test::directoryEntries("shared"), std::vector<std::string>{"iftable.inc"});
+    EXPECT_EQ(test::readFile("shared/iftable.inc"), "earlier");
+}
+
+// The folder that one of the press's files leads to through a link is held by
+// another process: the press ends with the busy error naming that folder, and
+// writes nothing, in its own folder or there.
+TEST(FolderTurn, PressFindingTheFolderALinkLeadsToHeldEndsWithTheBusyErrorNamingIt)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("shared");
+    std::filesystem::create_directory("own");
+    test::writeFile("shared/iftable.inc", "earlier");
+    std::filesystem::create_symlink("../shared/iftable.inc", "own/iftable.inc");
+    const test::FolderHolder holder("shared");
+    ASSERT_TRUE(holder.holds());
+
+    RecordingWindow window;
+    PressEnvironment environment;
+    environment.output.path = "own";
+    environment.output.wait = 300ms;
+    CalculateCommand command;
+    test::expectError([&] { command.press(window, environment); }, test::folderBusy(dir.path() + "/shared"));
+    EXPECT_GE(window.folderWaits(), 1);
+    EXPECT_EQ(window.informationTexts(), std::vector<std::string>{});
+    EXPECT_EQ(test::directoryEntries("own"), std::vector<std::string>{"iftable.inc"});
     EXPECT_EQ(test::directoryEntries("shared"), std::vector<std::string>{"iftable.inc"});
     EXPECT_EQ(test::readFile("shared/iftable.inc"), "earlier");
 }

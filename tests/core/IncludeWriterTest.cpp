@@ -284,6 +284,26 @@ TEST_P(Writer, ReplacementKeepsAttributesAndAccessControlList)
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
+// Attributes in the trusted namespace: root sees them and keeps them. (An
+// ordinary user's process cannot see them at all, names or values, so its
+// press cannot keep them; the README says so.)
+TEST_P(Writer, ReplacementByRootKeepsTrustedAttributes)
+{
+    if (portable())
+        GTEST_SKIP() << "plain POSIX has no call that sees extended attributes; the Linux writer keeps them";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may set or see trusted attributes";
+    const test::ScratchDir dir;
+    test::writeFile("iftable.inc", "old");
+    if (::setxattr("iftable.inc", "trusted.origin", "admin", 5, 0) != 0)
+        GTEST_SKIP() << "this file system takes no trusted attributes: " << std::strerror(errno);
+    const ino_t before = statOf("iftable.inc").st_ino;
+    write("iftable.inc", "new\r\n");
+    EXPECT_EQ(test::readFile("iftable.inc"), "new\r\n");
+    EXPECT_NE(statOf("iftable.inc").st_ino, before) << "replaced, not written in place";
+    EXPECT_EQ(attributeOf("iftable.inc", "trusted.origin"), "admin");
+}
+
 // A folder with a default access control list gives every new file one; the
 // replacement of a file that has none (made before the folder got its default)
 // gets none either.
@@ -759,6 +779,91 @@ TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesOfEveryIncludeFile)
     EXPECT_TRUE(writer.tryHold(""));
     EXPECT_EQ(test::directoryEntries(),
               (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".t1234led.inc.55-0.tmp"}));
+}
+
+// Include files that are links into another folder are replaced there: that
+// folder is held with the press's own, so that a press into another folder
+// whose links lead there too waits for its turn, and a press into the shared
+// folder itself as well. Folders whose links lead into each other are taken
+// by one press at once or not at all.
+TEST_P(Writer, FoldersTheLinksLeadToAreHeldToo)
+{
+    const test::ScratchDir dir;
+    for (const char* folder : {"s", "a", "b", "c", "x", "y"})
+        std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("../s/iftable.inc", "a/iftable.inc");
+    std::filesystem::create_symlink(dir.path() + "/s/z4led.inc", "b/z4led.inc");
+    std::filesystem::create_symlink("../y/t1234led.inc", "x/iftable.inc");
+    std::filesystem::create_symlink("../x/z4led.inc", "y/iftable.inc");
+    PosixIncludeWriter first(calls_);
+    PosixIncludeWriter second(calls_);
+    {
+        const auto hold = first.tryHold("a");
+        ASSERT_TRUE(hold);
+        EXPECT_FALSE(second.tryHold("s")) << "the folder a link leads to";
+        EXPECT_EQ(second.busyFolderName("s"), dir.path() + "/s");
+        EXPECT_FALSE(second.tryHold("b")) << "another folder whose link leads there";
+        EXPECT_EQ(second.busyFolderName("b"), dir.path() + "/s");
+        EXPECT_TRUE(second.tryHold("c")) << "a folder with no link there";
+    }
+    EXPECT_TRUE(second.tryHold("b"));
+    {
+        const auto hold = first.tryHold("x");
+        ASSERT_TRUE(hold);
+        EXPECT_FALSE(second.tryHold("y")) << "its own folder, held through x's link";
+    }
+    const auto hold = first.tryHold("y");
+    ASSERT_TRUE(hold);
+    EXPECT_FALSE(second.tryHold("x"));
+    hold->begin("iftable.inc")->commit("through y\r\n");
+    hold->finish();
+    EXPECT_EQ(test::readFile("x/z4led.inc"), "through y\r\n");
+}
+
+// What a killed press left where a link leads goes when the next press takes
+// its folder, whichever files that press writes, under the name the file has
+// there; other names stay.
+TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesWhereItsLinksLead)
+{
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("s");
+    std::filesystem::create_directory("a");
+    std::filesystem::create_symlink("../s/t123uled.inc", "a/t123uled.inc");
+    std::filesystem::create_symlink("../s/shared-if.inc", "a/iftable.inc");
+    std::filesystem::create_symlink("moved.inc", "a/z4led.inc");
+    for (const char* name : {"t123uled.inc", "shared-if.inc", "z4lcd.inc", "firmware.asm"})
+        test::writeFile("s/" + PosixIncludeWriter::temporaryName(name), "half");
+    test::writeFile("a/" + PosixIncludeWriter::temporaryName("moved.inc"), "half");
+    PosixIncludeWriter writer(calls_);
+    EXPECT_TRUE(writer.tryHold("a"));
+    EXPECT_EQ(test::directoryEntries("a"),
+              (std::vector<std::string>{"iftable.inc", "t123uled.inc", "z4led.inc"}));
+    EXPECT_EQ(test::directoryEntries("s"),
+              (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".z4lcd.inc.kelvara.tmp"}))
+        << "names of files no link of the folder leads to stay";
+}
+
+// A link changed to lead elsewhere after the press took its folders: the
+// folder it leads to now is taken when its file is begun, or the press ends
+// with the busy error naming that folder.
+TEST_P(Writer, FolderALinkLeadsToOnlyLaterIsTakenThenOrNamedBusy)
+{
+    const test::ScratchDir dir;
+    for (const char* folder : {"a", "s", "t"})
+        std::filesystem::create_directory(folder);
+    PosixIncludeWriter writer(calls_);
+    PosixIncludeWriter other(calls_);
+    const auto hold = writer.tryHold("a");
+    ASSERT_TRUE(hold);
+    std::filesystem::create_symlink("../s/iftable.inc", "a/iftable.inc");
+    std::filesystem::create_symlink("../t/z4led.inc", "a/z4led.inc");
+    hold->begin("iftable.inc")->commit("new\r\n");
+    EXPECT_EQ(test::readFile("s/iftable.inc"), "new\r\n");
+    EXPECT_FALSE(other.tryHold("s")) << "taken at the file's beginning";
+    const auto otherHold = other.tryHold("t");
+    ASSERT_TRUE(otherHold);
+    test::expectError([&] { hold->begin("z4led.inc"); }, test::folderBusy(dir.path() + "/t"));
+    EXPECT_EQ(test::directoryEntries("t"), std::vector<std::string>{});
 }
 
 TEST_P(Writer, NamesTheFolderAbsolutely)

@@ -336,20 +336,35 @@ class KillingAtRename : public test::KindFileSystem {
 
 // A press killed as it renames "t123uled.inc" leaves that file's temporary
 // name; the next press into the folder removes it, though it writes other files.
-TEST(KilledPress, StrayNameGoesWithTheNextPressWhateverItWrites)
+// Where "t123uled.inc" is a link into another folder the name is left there,
+// and goes all the same.
+struct StrayCase {
+    const char* name;
+    bool linked; // work/t123uled.inc leads to shared/t123uled.inc
+};
+
+class StrayName : public testing::TestWithParam<StrayCase> {};
+
+TEST_P(StrayName, GoesWithTheNextPressWhateverItWrites)
 {
     const test::ScratchDir dir;
+    const std::string where = GetParam().linked ? "shared" : "work";
     for (const int next : {kAllLed, 9 /* AllLcd */}) {
         resetFolder("work", kVhfUhf64);
+        if (GetParam().linked) {
+            resetFolder("shared", kVhfUhf64);
+            std::filesystem::remove("work/t123uled.inc");
+            std::filesystem::create_symlink("../shared/t123uled.inc", "work/t123uled.inc");
+        }
         const test::ChildResult child = test::runInChild([] {
             const KillingAtRename files("t123uled.inc");
             return press(kVhfUhf64, "work", files);
         });
         ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << child.status;
-        const auto stray = test::directoryEntries("work");
-        EXPECT_EQ(stray.size(), includeFiles(kVhfUhf64).size() + 1)
+        const auto stray = PosixIncludeWriter::temporaryName("t123uled.inc");
+        EXPECT_TRUE(std::filesystem::exists(where + "/" + stray))
             << "the killed press left its temporary name";
-        EXPECT_EQ(test::readFile("work/t123uled.inc"), earlier("t123uled.inc"));
+        EXPECT_EQ(test::readFile(where + "/t123uled.inc"), earlier("t123uled.inc"));
 
         EXPECT_EQ(press(next, "work"), "no error");
         std::vector<std::string> expected = includeFiles(kVhfUhf64);
@@ -357,8 +372,18 @@ TEST(KilledPress, StrayNameGoesWithTheNextPressWhateverItWrites)
             expected.insert(expected.end(), {"t1234lcd.inc", "z4lcd.inc"});
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(test::directoryEntries("work"), expected) << "after project " << next;
+        if (GetParam().linked) {
+            std::vector<std::string> shared = includeFiles(kVhfUhf64);
+            std::sort(shared.begin(), shared.end());
+            EXPECT_EQ(test::directoryEntries("shared"), shared) << "after project " << next;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, StrayName,
+                         testing::Values(StrayCase{"InThePressesFolder", false},
+                                         StrayCase{"WhereALinkLeads", true}),
+                         test::RowName());
 
 // --- Real file systems, mounted in a namespace of the child's own ------------
 
