@@ -251,7 +251,10 @@ std::optional<double> rangeNumber(std::string text)
 std::string shortest(double value)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    // Plain digits up to 10^15, as a user types them; the exponent beyond.
+    const auto result = value < 1e15 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                                     std::chars_format::fixed)
+                                     : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -501,11 +504,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return refuse("--csv goes with neither --json nor --summary");
     if (*rangeOption) {
         std::array<double, 3> values{};
+        constexpr std::array<const char*, 3> kParts = {"FROM", "TO", "STEP"};
         for (std::size_t i = 0; i < values.size(); ++i) {
             const std::optional<double> value = rangeNumber(b.range[i]);
             if (!value)
-                return refuse("--xtal-range: \"" + b.range[i] +
-                              "\" is not a number of MHz (digits, a point or a comma, six decimals at most)");
+                return refuse(std::string("--xtal-range: ") + kParts[i] + " \"" + b.range[i] +
+                              "\" is not a number of MHz (digits with a point or a comma)");
             values[i] = *value;
         }
         const RangeCheck check = checkCrystalRange(values[0], values[1], values[2]);

@@ -69,8 +69,9 @@ void useBinaryStandardStreams()
 
 bool consoleIsOurs()
 {
+    // Output sent elsewhere (a file, a pipe, a test) does not vanish with the console.
     DWORD processes[2];
-    return ::GetConsoleProcessList(processes, 2) == 1;
+    return consoleOf(stdout) != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
 }
 
 void waitForKey()
