@@ -215,13 +215,13 @@ std::string projectIndex(std::string& text)
     }
     const std::vector<std::string> names = projectNames();
     std::string problem = "unknown project \"" + text + "\"";
-    const std::vector<std::string> near = nearest(text, names, 1);
-    if (!near.empty())
-        problem += "; did you mean " + joinedChoices(near) + "?";
+    const std::vector<std::string> closest = nearest(text, names, 1);
+    if (!closest.empty())
+        problem += "; did you mean " + joinedChoices(closest) + "?";
     std::string list;
     for (const std::string& name : names)
         list += (list.empty() ? "" : ", ") + name;
-    if (near.empty())
+    if (closest.empty())
         problem += ".";
     return problem + " The projects are 0.." + std::to_string(names.size() - 1) + " or " + list;
 }
@@ -288,9 +288,9 @@ std::string unexpectedArguments(const CLI::App& app, const std::vector<std::stri
             for (const CLI::Option* option : app.get_options())
                 for (const std::string& longName : option->get_lnames())
                     longNames.push_back("--" + longName);
-            const std::vector<std::string> near = nearest(name, longNames, 0);
-            if (!near.empty())
-                problem += "; did you mean " + joinedChoices(near) + "?";
+            const std::vector<std::string> closest = nearest(name, longNames, 0);
+            if (!closest.empty())
+                problem += "; did you mean " + joinedChoices(closest) + "?";
         }
         return problem;
     }
