@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvara::cli {
 
@@ -28,6 +29,9 @@ struct CliOptions {
     bool summary = false; // a table's bands instead of its rows
     bool listProjects = false;
     std::optional<CrystalRange> xtalRange;
+    // What a field option's text loses when the press reads it, one line per
+    // option: `--observed "99998O" is read as 99998`.
+    std::vector<std::string> warnings;
 
     TableFormat tableFormat() const
     {
@@ -45,13 +49,31 @@ struct ParsedCommandLine {
     int exitStatus = 0;
     std::string out;
     std::string err;
+    // A usage error's line (without the program's name), for --json.
+    std::string usageError;
+    bool json = false; // --json was among the arguments
+    bool noArguments = false;
 };
+
+// An option as the help and the manual page describe it.
+struct OptionDoc {
+    std::vector<std::string> names; // "-p", "--project"
+    std::string value;              // "P", or "" for a flag
+    std::string help;               // one paragraph, unwrapped
+};
+
+// Every option, in the order of the help; the manual page is made from these.
+std::vector<OptionDoc> optionDocs();
+
+// The usage printed when the program is run without arguments.
+std::string shortUsage();
 
 inline constexpr std::string_view kProgramName = "kelvara-cli";
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitError = 2;
+inline constexpr int kExitInterrupted = 130; // SIGINT: 128 + 2
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 

@@ -4,6 +4,7 @@
 #include "calc/TextRoutines.h"
 #include "cli/PressOutput.h"
 #include "cli/ProjectNames.h"
+#include "cli/Terminal.h"
 
 #include <map>
 #include <span>
@@ -20,12 +21,13 @@ Json projectJson(ProjectKind project)
 }
 
 // The members of the table's head, as "{...," ready for more members.
-std::string headJson(const TableSetup& setup)
+std::string headJson(const TableSetup& setup, const std::vector<std::string>& warnings)
 {
     const Json head = {
         {"project", projectJson(setup.project)},
         {"ratio_vhf", setup.ratioVhf},
         {"ratio_uhf", setup.ratioUhf},
+        {"warnings", warnings},
     };
     std::string text = head.dump();
     text.back() = ',';
@@ -73,7 +75,7 @@ void appendRowJson(std::string& out, const TableRow& row)
                           {"found", pass.result.found},
                           {"constants", constantsJson(pass.pass, pass.result)},
                           {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
-    out += Json{{"xtal", crystalText(row.crystalHz)}, {"passes", passes}}.dump();
+    out += Json{{"xtal", crystalJson(row.crystalHz)}, {"passes", passes}}.dump();
 }
 
 // A CSV field: quoted when it holds a comma, a quote or a line end.
@@ -120,17 +122,10 @@ void appendRowCsv(std::string& out, const TableRow& row)
     }
 }
 
-// 19,501: thousands set apart by commas.
+// A count as plain digits, whatever the locale: 19501.
 std::string grouped(std::int64_t value)
 {
-    const std::string digits = decimal(static_cast<std::uint64_t>(value));
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return text;
+    return decimal(static_cast<std::uint64_t>(value));
 }
 
 // What the rows of one pass came to: the bands of consecutive crystals with a
@@ -198,14 +193,15 @@ class Summary {
         return out;
     }
 
-    std::string json(const TableSetup& setup, const CrystalRange& range) const
+    std::string json(const TableSetup& setup, const CrystalRange& range,
+                     const std::vector<std::string>& warnings) const
     {
         Json passes = Json::array();
         for (const PassSummary& summary : passes_) {
             Json bands = Json::array();
             for (const auto& [from, to] : summary.bands)
-                bands.push_back({{"from", crystalText(from)},
-                                 {"to", crystalText(to)},
+                bands.push_back({{"from", crystalJson(from)},
+                                 {"to", crystalJson(to)},
                                  {"crystals", rowsBetween(range, from, to)}});
             Json errors = Json::array();
             for (const auto& [error, count] : summary.errors)
@@ -220,6 +216,7 @@ class Summary {
             {"project", projectJson(setup.project)},
             {"ratio_vhf", setup.ratioVhf},
             {"ratio_uhf", setup.ratioUhf},
+            {"warnings", warnings},
             {"crystals", crystals_},
             {"passes", passes},
         };
@@ -249,21 +246,27 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
     return preparation;
 }
 
-bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out)
+TableEnd printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format,
+                    const TextSink& out, const std::vector<std::string>& warnings)
 {
     const std::int64_t rows = range.rowCount();
     if (format == TableFormat::Summary || format == TableFormat::SummaryJson) {
         Summary summary(setup.project);
-        for (std::int64_t i = 0; i < rows; ++i)
+        for (std::int64_t i = 0; i < rows && !interruptRequested(); ++i)
             summary.add(i, computeRow(setup, range.crystalHz(i)));
-        return out(format == TableFormat::Summary ? summary.text(range) : summary.json(setup, range));
+        if (interruptRequested())
+            return TableEnd::Interrupted;
+        const bool sent =
+            out(format == TableFormat::Summary ? summary.text(range) : summary.json(setup, range, warnings));
+        return sent ? TableEnd::Done : TableEnd::OutputFailed;
     }
 
     std::string piece;
     if (format == TableFormat::Json)
-        piece = headJson(setup) + "\"rows\":[";
+        piece = headJson(setup, warnings) + "\"rows\":[";
     else if (format == TableFormat::Csv)
         piece = kCsvHead;
+    bool interrupted = false;
     for (std::int64_t i = 0; i < rows; ++i) {
         const TableRow row = computeRow(setup, range.crystalHz(i));
         if (format == TableFormat::Json) {
@@ -275,12 +278,23 @@ bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat 
             appendRowText(piece, row);
         }
         if (!out(piece))
-            return false;
+            return TableEnd::OutputFailed;
         piece.clear();
+        if (interruptRequested()) {
+            interrupted = true;
+            break;
+        }
     }
     if (format == TableFormat::Json)
         piece += "\n]}\n";
-    return out(piece);
+    if (!out(piece))
+        return TableEnd::OutputFailed;
+    return interrupted ? TableEnd::Interrupted : TableEnd::Done;
+}
+
+Json crystalJson(std::int64_t hz)
+{
+    return Json::parse(crystalText(hz));
 }
 
 std::string refusalText(const TablePreparation& preparation)
@@ -288,11 +302,13 @@ std::string refusalText(const TablePreparation& preparation)
     return preparation.message ? *preparation.message + "\n" : std::string();
 }
 
-std::string refusalJson(ProjectKind project, const TablePreparation& preparation)
+std::string refusalJson(ProjectKind project, const TablePreparation& preparation,
+                        const std::vector<std::string>& warnings)
 {
     const Json object = {
         {"project", projectJson(project)},
         {"messages", preparation.message ? Json::array({*preparation.message}) : Json::array()},
+        {"warnings", warnings},
         {"error", preparation.error ? errorJson(*preparation.error) : Json(nullptr)},
         {"exit_status", preparation.exitStatus},
     };

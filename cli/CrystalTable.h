@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/PressOutput.h"
 #include "table/CrystalTable.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvara::cli {
 
@@ -26,15 +28,25 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
 // Where a table goes piece by piece; false when a piece did not arrive.
 using TextSink = std::function<bool(std::string_view)>;
 
+// How printing a table ended.
+enum class TableEnd { Done, OutputFailed, Interrupted };
+
 // Prints the table as it computes it, row after row, so that memory stays the
 // same whatever the number of rows: text, JSON or CSV rows, or (the
 // summaries) the bands of crystals with a solution, per pass. Stops at the
-// first piece the sink refuses and returns false then.
-bool printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format, const TextSink& out);
+// first piece the sink refuses, and after the row in hand when
+// interruptRequested() (Ctrl-C) says so; JSON rows are closed even then.
+TableEnd printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format,
+                    const TextSink& out, const std::vector<std::string>& warnings = {});
 
 // A refused table: the message for stdout as text (the error goes to stderr),
 // or with JSON one object holding both.
 std::string refusalText(const TablePreparation& preparation);
-std::string refusalJson(ProjectKind project, const TablePreparation& preparation);
+std::string refusalJson(ProjectKind project, const TablePreparation& preparation,
+                        const std::vector<std::string>& warnings = {});
+
+// A crystal in MHz as a JSON number: its text (at most six decimals), which
+// every JSON reader reads back as that decimal.
+Json crystalJson(std::int64_t hz);
 
 } // namespace kelvara::cli

@@ -4,6 +4,8 @@
 #include "calc/TextRoutines.h"
 #include "cli/ProjectNames.h"
 
+#include <algorithm>
+
 namespace kelvara::cli {
 
 namespace {
@@ -95,8 +97,20 @@ std::string pressErrorText(const PressReport& report)
     return text;
 }
 
-std::string pressJson(const PressReport& report)
+Json resultJson(const std::string& text)
 {
+    if (text.empty())
+        return nullptr;
+    const bool plain = text.size() <= 9 && (text == "0" || text[0] != '0') &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return plain ? Json(std::stoll(text)) : Json(text);
+}
+
+std::string pressJson(const PressReport& report, const std::vector<std::string>& warnings)
+{
+    Json files = Json::array();
+    for (const auto& name : report.files)
+        files.push_back({{"name", name}, {"written", !report.dryRun}});
     Json passes = Json::array();
     for (const auto& outcome : report.passes)
         passes.push_back({{"pass", passName(outcome.pass)},
@@ -108,13 +122,14 @@ std::string pressJson(const PressReport& report)
         {"dry_run", report.dryRun},
         {"passes", passes},
         {"results",
-         {{"T1", resultText(report, ResultField::T1)},
-          {"T2", resultText(report, ResultField::T2)},
-          {"T3", resultText(report, ResultField::T3)},
-          {"T4", resultText(report, ResultField::T4)},
-          {"Z", resultText(report, ResultField::Z)}}},
+         {{"T1", resultJson(resultText(report, ResultField::T1))},
+          {"T2", resultJson(resultText(report, ResultField::T2))},
+          {"T3", resultJson(resultText(report, ResultField::T3))},
+          {"T4", resultJson(resultText(report, ResultField::T4))},
+          {"Z", resultJson(resultText(report, ResultField::Z))}}},
         {"messages", report.messages},
-        {report.dryRun ? "would_write" : "files", report.files},
+        {"files", files},
+        {"warnings", warnings},
         {"error", report.error ? errorJson(*report.error, report.errorFile, report.folder) : Json(nullptr)},
         {"exit_status", report.exitStatus()},
     };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvara::cli {
 
@@ -33,6 +34,10 @@ std::string pressText(const PressReport& report);
 std::string pressErrorText(const PressReport& report);
 
 // The JSON report of a press, one object (see --help for its keys).
-std::string pressJson(const PressReport& report);
+std::string pressJson(const PressReport& report, const std::vector<std::string>& warnings = {});
+
+// A result field's text in JSON: a number when it is a whole number written
+// plainly (no sign, no leading zero), null when it is empty, else the text.
+Json resultJson(const std::string& text);
 
 } // namespace kelvara::cli

@@ -2,10 +2,13 @@
 
 #include "output/StandardOutput.h"
 
+#include <csignal>
+
 #ifdef _WIN32
 #include "calc/WideText.h"
 
 #include <algorithm>
+#include <conio.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -64,6 +67,18 @@ void useBinaryStandardStreams()
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+bool consoleIsOurs()
+{
+    // Output sent elsewhere (a file, a pipe, a test) does not vanish with the console.
+    DWORD processes[2];
+    return consoleOf(stdout) != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
+}
+
+void waitForKey()
+{
+    static_cast<void>(::_getch());
+}
+
 bool writeText(std::FILE* stream, std::string_view text)
 {
     const HANDLE console = consoleOf(stream);
@@ -76,11 +91,40 @@ bool writeText(std::FILE* stream, std::string_view text)
 
 void useBinaryStandardStreams() {}
 
+bool consoleIsOurs()
+{
+    return false;
+}
+
+void waitForKey() {}
+
 bool writeText(std::FILE* stream, std::string_view text)
 {
     return CheckedOutput::writeBytes(stream, text);
 }
 
 #endif
+
+namespace {
+
+// Set by the SIGINT handler, read between the rows of a table.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+} // namespace
+
+void stopOnInterrupt()
+{
+    std::signal(SIGINT, onInterrupt);
+}
+
+bool interruptRequested()
+{
+    return interrupted != 0;
+}
 
 } // namespace kelvara::cli

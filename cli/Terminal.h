@@ -24,4 +24,16 @@ void useBinaryStandardStreams();
 // go through the stream's buffer.
 bool writeText(std::FILE* stream, std::string_view text);
 
+// Whether the program has its console to itself: started from Explorer, which
+// made a console for it that closes when it ends (always false elsewhere).
+bool consoleIsOurs();
+
+// Waits for a key in the program's own console.
+void waitForKey();
+
+// From now on Ctrl-C (SIGINT) only sets the flag that interruptRequested()
+// reads, so that a table can end after the row in hand.
+void stopOnInterrupt();
+bool interruptRequested();
+
 } // namespace kelvara::cli

@@ -11,6 +11,7 @@
 #include "cli/Terminal.h"
 #include "output/StandardOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ using namespace kelvara::cli;
 void printError(const std::string& text)
 {
     writeText(stderr, text);
+}
+
+// Started from Explorer, the console is the program's alone and closes when it
+// ends: the usage stays on screen until a key is pressed.
+void waitWhenConsoleIsOurs(CheckedOutput& out)
+{
+    if (!consoleIsOurs())
+        return;
+    out.write("\nkelvara-cli is a command-line program: run it from a command prompt.\nPress a key to close "
+              "this window.\n");
+    std::fflush(stdout);
+    waitForKey();
 }
 
 std::string projectList(bool json)
@@ -41,10 +54,17 @@ std::string projectList(bool json)
         }
         return list.dump(2) + "\n";
     }
-    std::string out;
+    // Columns set apart by blanks: the index right-aligned, the names padded.
+    std::size_t nameWidth = 0;
     for (const Project& row : kProjects)
-        out += std::to_string(static_cast<int>(row.kind)) + "\t" + std::string(row.name) + "\t" +
+        nameWidth = std::max(nameWidth, row.name.size());
+    std::string out;
+    for (const Project& row : kProjects) {
+        const std::string index = std::to_string(static_cast<int>(row.kind));
+        out += std::string(2 - std::min<std::size_t>(2, index.size()), ' ') + index + "  " +
+               std::string(row.name) + std::string(nameWidth - row.name.size() + 2, ' ') +
                std::string(row.itemText) + "\n";
+    }
     return out;
 }
 
@@ -53,7 +73,7 @@ int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
     const TablePreparation preparation = prepareTable(options, separator);
     if (!preparation.setup) {
         if (options.json) {
-            out.write(refusalJson(options.project, preparation));
+            out.write(refusalJson(options.project, preparation, options.warnings));
         } else {
             out.write(refusalText(preparation));
         }
@@ -61,9 +81,11 @@ int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
             printError(errorBoxText(*preparation.error) + "\n");
         return preparation.exitStatus;
     }
-    printTable(*preparation.setup, *options.xtalRange, options.tableFormat(),
-               [&out](std::string_view piece) { return out.write(piece); });
-    return kExitDone;
+    stopOnInterrupt();
+    const TableEnd end = printTable(
+        *preparation.setup, *options.xtalRange, options.tableFormat(),
+        [&out](std::string_view piece) { return out.write(piece); }, options.warnings);
+    return end == TableEnd::Interrupted ? kExitInterrupted : kExitDone;
 }
 
 int run(const std::vector<std::string>& args, CheckedOutput& out)
@@ -73,11 +95,20 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
         argv.push_back(arg.c_str());
     const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (!parsed.options) {
+        if (parsed.json && !parsed.usageError.empty())
+            out.write(Json{{"usage_error", parsed.usageError}, {"exit_status", parsed.exitStatus}}.dump(
+                          2, ' ', false, Json::error_handler_t::replace) +
+                      "\n");
         out.write(parsed.out);
         printError(parsed.err);
+        if (parsed.noArguments)
+            waitWhenConsoleIsOurs(out);
         return parsed.exitStatus;
     }
     const CliOptions& options = *parsed.options;
+    if (!options.json)
+        for (const std::string& warning : options.warnings)
+            printError(std::string(kProgramName) + ": " + warning + "\n");
 
     if (options.listProjects) {
         out.write(projectList(options.json));
@@ -89,7 +120,7 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
         return table(options, separator, out);
 
     const PressReport report = runPress(options, separator);
-    out.write(options.json ? pressJson(report) : pressText(report));
+    out.write(options.json ? pressJson(report, options.warnings) : pressText(report));
     printError(pressErrorText(report));
     return report.exitStatus();
 }

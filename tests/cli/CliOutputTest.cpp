@@ -10,8 +10,11 @@
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,13 +50,14 @@ const std::vector<OutputRow> kOutputRows = {
     {"help_to_a_full_disk", Program::Cli, {"--help"}, Output::DevFull},
     {"version_to_a_full_disk", Program::Cli, {"--version"}, Output::DevFull},
     {"project_list_to_a_closed_output", Program::Cli, {"--list-projects"}, Output::Closed},
+    {"usage_to_a_full_disk", Program::Cli, {}, Output::DevFull},
     {"dry_press_to_a_full_disk", Program::Cli, {"-n"}, Output::DevFull},
     {"json_press_to_a_closed_output", Program::Cli, {"-n", "--json"}, Output::Closed},
     {"refused_press_to_a_full_disk", Program::Cli, {"-n", "--xtal="}, Output::DevFull},
     // The press itself goes on: its files are written.
     {"press_to_a_closed_output",
      Program::Cli,
-     {},
+     {"--project=all-led"},
      Output::Closed,
      {"iftable.inc", "t1234led.inc", "z4led.inc"}},
 #ifdef KELVARA_WINDOW_PATH
@@ -132,7 +136,7 @@ const std::vector<StreamRow> kStreamRows = {
     {"text", {"-p", "vhf-uhf-256"}, "0.5 led 12500 no solution"},
     {"json",
      {"-p", "vhf-uhf-256", "--json"},
-     R"({"project":{"index":1,"name":"vhf-uhf-256"},"ratio_vhf":1.0,"ratio_uhf":1.0,"rows":[)"},
+     R"({"project":{"index":1,"name":"vhf-uhf-256"},"ratio_vhf":1.0,"ratio_uhf":1.0,"warnings":[],"rows":[)"},
     {"csv", {"-p", "all-lcd", "--csv"}, "xtal,pass,target,found,T1,T2,T3,T4,Z,error"},
 };
 
@@ -156,6 +160,64 @@ TEST_P(StreamTest, FirstLineAtOnceAndMemoryFlat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamTest, testing::ValuesIn(kStreamRows), test::RowName());
+
+struct InterruptRow {
+    const char* name;
+    std::vector<std::string> args;
+    // Whether the whole output, cut where Ctrl-C came, is what it must be.
+    bool (*whole)(const std::string& output);
+};
+
+// Every line ends with its line end and has the fields of a row.
+bool wholeLines(const std::string& output, std::size_t commas, std::size_t blanks)
+{
+    if (output.empty() || !output.ends_with('\n'))
+        return false;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("xtal,") &&
+            (std::count(line.begin(), line.end(), ',') != static_cast<std::ptrdiff_t>(commas) ||
+             (blanks != 0 &&
+              std::count(line.begin(), line.end(), ' ') < static_cast<std::ptrdiff_t>(blanks))))
+            return false;
+    return true;
+}
+
+const std::vector<InterruptRow> kInterruptRows = {
+    {"text", {"-p", "vhf-uhf-256"}, [](const std::string& out) { return wholeLines(out, 0, 3); }},
+    {"csv", {"-p", "all-lcd", "--csv"}, [](const std::string& out) { return wholeLines(out, 9, 0); }},
+    {"json",
+     {"-p", "all-led", "--json"},
+     [](const std::string& out) { return nlohmann::json::accept(out) && out.ends_with("]}\n"); }},
+};
+
+class InterruptTest : public testing::TestWithParam<InterruptRow> {};
+
+// Ctrl-C in the middle of the largest table: the row in hand is finished, the
+// output flushed (JSON closed), and the program exits with 130, not by the signal.
+TEST_P(InterruptTest, FinishesTheRowAndExits130)
+{
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "a Windows program gets Ctrl-C from its console, not as a signal";
+    test::PipedProgram table(largestTable(GetParam().args));
+    std::string output;
+    for (int i = 0; i < 1000; ++i) {
+        const auto line = table.readLine(60'000);
+        ASSERT_TRUE(line.has_value()) << i;
+        output += *line + "\n";
+    }
+    table.sendSignal(SIGINT);
+    output += table.readRest(60'000);
+    const auto end = table.wait();
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.status, 130);
+    EXPECT_TRUE(GetParam().whole(output))
+        << output.substr(output.size() - std::min<std::size_t>(output.size(), 300));
+    EXPECT_LT(output.size(), 100'000'000U) << "the table went on after Ctrl-C";
+    EXPECT_EQ(table.err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, InterruptTest, testing::ValuesIn(kInterruptRows), test::RowName());
 
 } // namespace
 } // namespace kelvara

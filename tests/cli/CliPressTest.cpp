@@ -168,27 +168,6 @@ void prepare(Setup setup)
             test::writeFile(name, kOldText);
 }
 
-// Sets LC_ALL for the object's lifetime.
-class LocaleScope {
-  public:
-    explicit LocaleScope(const char* name)
-    {
-        if (name != nullptr)
-            ::setenv("LC_ALL", name, 1);
-        active_ = name != nullptr;
-    }
-    ~LocaleScope()
-    {
-        if (active_)
-            ::unsetenv("LC_ALL");
-    }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-  private:
-    bool active_ = false;
-};
-
 std::string defaultPredivider(int project)
 {
     return project == 1 ? "256" : project == 2 ? "64" : project == 3 ? "128" : "1";
@@ -257,12 +236,32 @@ std::string expectedText(const RecordingWindow& window)
     return text;
 }
 
+// A result field in JSON: a plain whole number as a number, the empty field as
+// null, any other text as it stands.
+nlohmann::json resultJson(const std::string& text)
+{
+    if (text.empty())
+        return nullptr;
+    if (text.find_first_not_of("0123456789") == std::string::npos && (text == "0" || text[0] != '0'))
+        return std::stoll(text);
+    return text;
+}
+
+// The files of a press in JSON: each with its name and whether it was written.
+nlohmann::json filesJson(const std::vector<std::string>& names, bool written)
+{
+    nlohmann::json files = nlohmann::json::array();
+    for (const std::string& name : names)
+        files.push_back({{"name", name}, {"written", written}});
+    return files;
+}
+
 class CliPressTest : public testing::TestWithParam<PressRow> {};
 
 TEST_P(CliPressTest, TextRunMatchesTheCorePress)
 {
     const PressRow& row = GetParam();
-    const LocaleScope locale(row.locale);
+    const test::LocaleScope locale(row.locale);
     CorePress core;
     pressCore(row, core);
     ASSERT_EQ(core.error.value_or(""), row.error) << "the row does not reach the error it names";
@@ -272,14 +271,15 @@ TEST_P(CliPressTest, TextRunMatchesTheCorePress)
     const test::CliRun run = test::runCli(cliArguments(row));
     EXPECT_EQ(snapshot(), core.files);
     EXPECT_EQ(run.out, expectedText(core.window));
-    EXPECT_EQ(run.err, expectedErr(row, core.error));
+    // What the options' texts lose when read is CliReadingTest's.
+    EXPECT_EQ(test::withoutReadingWarnings(run.err), expectedErr(row, core.error));
     EXPECT_EQ(run.status, row.status);
 }
 
 TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
 {
     const PressRow& row = GetParam();
-    const LocaleScope locale(row.locale);
+    const test::LocaleScope locale(row.locale);
     CorePress core;
     pressCore(row, core);
 
@@ -289,7 +289,7 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
     args.push_back("--json");
     const test::CliRun run = test::runCli(args);
     EXPECT_EQ(snapshot(), core.files);
-    // The error goes to stderr in JSON mode too.
+    // The error goes to stderr in JSON mode too (the reading warnings go into the object).
     EXPECT_EQ(run.err, expectedErr(row, core.error));
     EXPECT_EQ(run.status, row.status);
     const auto json = nlohmann::json::parse(run.out);
@@ -319,9 +319,10 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
                                                                        {ResultField::T3, "T3"},
                                                                        {ResultField::T4, "T4"},
                                                                        {ResultField::Z, "Z"}})
-        EXPECT_EQ(json["results"][key], core.window.resultText(field)) << key;
+        EXPECT_EQ(json["results"][key], resultJson(core.window.resultText(field))) << key;
     EXPECT_EQ(json["messages"], core.window.informationTexts());
-    EXPECT_EQ(json["files"], core.window.filesWritten());
+    EXPECT_EQ(json["files"], filesJson(core.window.filesWritten(), true));
+    EXPECT_TRUE(json["warnings"].is_array());
     if (core.error) {
         EXPECT_EQ(json["error"]["message"], *core.error);
         EXPECT_EQ(json["error"]["text"], test::inErrorBox(*core.error));
@@ -384,8 +385,7 @@ TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
         EXPECT_EQ(run.status, 0);
         const auto json = nlohmann::json::parse(run.out);
         EXPECT_EQ(json["dry_run"], true);
-        EXPECT_FALSE(json.contains("files"));
-        EXPECT_EQ(json["would_write"], core.window.filesWritten());
+        EXPECT_EQ(json["files"], filesJson(core.window.filesWritten(), false));
         EXPECT_EQ(json["messages"], core.window.informationTexts());
 
         const test::CliRun text = test::runCli({"-p", std::to_string(project), "--xtal", "4", "-n"});
@@ -551,6 +551,79 @@ TEST(CliJsonTest, InvalidUtf8InAMessageBecomesTheReplacementCharacter)
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["messages"], std::vector<std::string>{test::implausible("10\xef\xbf\xbd")});
 }
+
+} // namespace
+} // namespace kelvara
+
+namespace kelvara {
+namespace {
+
+struct ReadingRow {
+    const char* name;
+    std::vector<std::string> args;   // the press, with one option's text as typed
+    std::vector<std::string> readAs; // the same press with the text as it is read
+    std::string warning;             // the warning on stderr, or "" for none
+};
+
+const std::vector<ReadingRow> kReadingRows = {
+    {"letter_o_for_a_zero",
+     {"-p", "0", "--observed", "99998O"},
+     {"-p", "0", "--observed", "99998"},
+     R"(--observed "99998O" is read as 99998)"},
+    {"no_digits_at_all",
+     {"-p", "0", "--observed=abc"},
+     {"-p", "0", "--observed=0"},
+     R"(--observed "abc" is read as 0)"},
+    {"unit_after_the_number",
+     {"-p", "1", "--xtal", "10 MHz"},
+     {"-p", "1", "--xtal", "10"},
+     R"(--xtal "10 MHz" is read as 10)"},
+    {"two_points",
+     {"-p", "0", "--if", "10.7.5"},
+     {"-p", "0", "--if", "107"},
+     R"(--if "10.7.5" is read as 107)"},
+    {"sign",
+     {"-p", "2", "--expected-uhf=-1000000"},
+     {"-p", "2", "--expected-uhf=1000000"},
+     R"(--expected-uhf "-1000000" is read as 1000000)"},
+    {"comma_is_a_decimal_separator", {"-p", "0", "--xtal", " 10,5 "}, {"-p", "0", "--xtal", "10.5"}, ""},
+    {"empty_text_is_the_empty_field", {"-p", "0", "--xtal="}, {"-p", "0", "--xtal="}, ""},
+    {"predivider_is_checked_not_read",
+     {"-p", "8", "--predivider", "2x"},
+     {"-p", "8", "--predivider", "2x"},
+     ""},
+};
+
+class CliReadingTest : public testing::TestWithParam<ReadingRow> {};
+
+// A text that loses characters when read gives the press of what it is read
+// as, exactly, and one warning on stderr (in the JSON object with --json).
+TEST_P(CliReadingTest, PressesWhatIsReadAndSaysSo)
+{
+    ScratchDir dir;
+    const ReadingRow& row = GetParam();
+    auto args = row.args;
+    args.push_back("-n");
+    auto readAs = row.readAs;
+    readAs.push_back("-n");
+    const test::CliRun run = test::runCli(args);
+    const test::CliRun reference = test::runCli(readAs);
+    EXPECT_EQ(run.out, reference.out);
+    EXPECT_EQ(run.status, reference.status);
+    EXPECT_EQ(run.err, (row.warning.empty() ? "" : "kelvara-cli: " + row.warning + "\n") + reference.err);
+
+    args.push_back("--json");
+    readAs.push_back("--json");
+    auto json = nlohmann::json::parse(test::runCli(args).out);
+    auto referenceJson = nlohmann::json::parse(test::runCli(readAs).out);
+    EXPECT_EQ(json["warnings"],
+              row.warning.empty() ? nlohmann::json::array() : nlohmann::json::array({row.warning}));
+    json.erase("warnings");
+    referenceJson.erase("warnings");
+    EXPECT_EQ(json, referenceJson);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CliReadingTest, testing::ValuesIn(kReadingRows), test::RowName());
 
 } // namespace
 } // namespace kelvara

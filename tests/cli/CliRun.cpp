@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace kelvara::test {
 
@@ -55,6 +56,33 @@ CliRun runCli(const std::vector<std::string>& args)
 {
     const ProgramRun run = runProgram(cliCommand(args));
     return {run.status, run.out, run.err};
+}
+
+std::string withoutReadingWarnings(const std::string& err)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+        const std::string_view line(err.data() + start, end - start);
+        if (!(line.starts_with("kelvara-cli: --") && line.find("\" is read as ") != std::string_view::npos))
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+LocaleScope::LocaleScope(const char* name)
+{
+    if (name != nullptr)
+        ::setenv("LC_ALL", name, 1);
+    active_ = name != nullptr;
+}
+
+LocaleScope::~LocaleScope()
+{
+    if (active_)
+        ::unsetenv("LC_ALL");
 }
 
 } // namespace kelvara::test

@@ -30,4 +30,20 @@ bool cliIsWindowsProgram();
 // wine the Linux path on drive Z:, with backslashes.
 std::string cliWorkingDirectory();
 
+// Standard error without the lines that say how an option's text was read
+// ("kelvara-cli: --xtal "-5" is read as 5").
+std::string withoutReadingWarnings(const std::string& err);
+
+// Sets LC_ALL for the object's lifetime (nullptr: leaves it alone).
+class LocaleScope {
+  public:
+    explicit LocaleScope(const char* name);
+    ~LocaleScope();
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+  private:
+    bool active_ = false;
+};
+
 } // namespace kelvara::test

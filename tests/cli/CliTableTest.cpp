@@ -289,7 +289,7 @@ TEST(CliTableJsonTest, RowsMatchTheTextTable)
         std::vector<std::string> lines;
         for (const auto& row : json["rows"])
             for (const auto& pass : row["passes"]) {
-                std::string line = row["xtal"].get<std::string>() + " " + pass["pass"].get<std::string>();
+                std::string line = row["xtal"].dump() + " " + pass["pass"].get<std::string>();
                 if (!pass["error"].is_null()) {
                     line += " error " + pass["error"].get<std::string>();
                 } else {
@@ -386,13 +386,8 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
             text += line + "\n";
         return text;
     }());
-    const auto grouped = [](std::size_t n) {
-        const std::string digits = std::to_string(n);
-        std::string text;
-        for (std::size_t i = 0; i < digits.size(); ++i)
-            text += ((i != 0 && (digits.size() - i) % 3 == 0) ? "," : "") + digits.substr(i, 1);
-        return text;
-    };
+    // Counts are plain digits, whatever the locale.
+    const auto grouped = [](std::size_t n) { return std::to_string(n); };
     const std::string of = " of " + grouped(rows.crystals.size()) + " crystals\n";
     std::string summary;
     for (const auto& pass : passes) {
@@ -467,8 +462,8 @@ TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)
             return std::to_string(n) + "/" + std::to_string(crystals);
         };
         for (const auto& band : pass["bands"])
-            rebuilt += name + " " + band["from"].get<std::string>() + ".." + band["to"].get<std::string>() +
-                       " " + of(band["crystals"].get<std::size_t>()) + "\n";
+            rebuilt += name + " " + band["from"].dump() + ".." + band["to"].dump() + " " +
+                       of(band["crystals"].get<std::size_t>()) + "\n";
         rebuilt += name + " none " + of(pass["no_solution"].get<std::size_t>()) + "\n";
         for (const auto& error : pass["errors"])
             rebuilt += name + " " + error["error"].get<std::string>() + " " +
@@ -478,11 +473,10 @@ TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)
     }
     std::string fromText;
     for (const auto& line : linesOf(run.out)) {
-        // "led 0.678 .. 15.137 MHz: 14,460 of 19,501 crystals" -> "led 0.678..15.137 14460/19501"
+        // "led 0.678 .. 15.137 MHz: 14460 of 19501 crystals" -> "led 0.678..15.137 14460/19501"
         const auto colon = line.rfind(": ");
         std::string counts = line.substr(colon + 2);
         counts = counts.substr(0, counts.find(" crystals"));
-        std::erase(counts, ',');
         counts.replace(counts.find(" of "), 4, "/");
         std::string head = line.substr(0, colon);
         if (head.ends_with(" MHz")) {
@@ -509,10 +503,17 @@ INSTANTIATE_TEST_SUITE_P(Tables, CliTableFormatTest, testing::ValuesIn(kFormatCa
 // The band a user choosing a crystal for the all-LED project looks for.
 TEST(CliTableSummaryTest, AllLedFromHalfToTwentyMhz)
 {
-    const test::CliRun run = test::runCli({"--xtal-range=0.5:20:0.001", "--summary"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "led 0.678 .. 15.137 MHz: 14,460 of 19,501 crystals\n"
-                       "led no solution: 5,041 of 19,501 crystals\n");
+    // The counts are plain digits whatever the locale, and the range takes a
+    // comma as well as a point.
+    for (const char* locale : {"C", "de_DE.UTF-8"})
+        for (const char* range : {"--xtal-range=0.5:20:0.001", "--xtal-range=0,5:20:0,001"}) {
+            const test::LocaleScope scope(locale);
+            const test::CliRun run = test::runCli({range, "--summary"});
+            EXPECT_EQ(run.status, 0) << range;
+            EXPECT_EQ(run.out, "led 0.678 .. 15.137 MHz: 14460 of 19501 crystals\n"
+                               "led no solution: 5041 of 19501 crystals\n")
+                << locale << " " << range;
+        }
 }
 
 } // namespace

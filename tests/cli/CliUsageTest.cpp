@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -33,7 +34,7 @@ struct UsageRow {
 const std::vector<UsageRow> kUsageRows = {
     {"unknown_option", {"--frobnicate"}, "--frobnicate"},
     {"unknown_short_option", {"-q"}, "-q"},
-    {"stray_argument", {"extra"}, "extra"},
+    {"stray_argument", {"extra"}, "unexpected argument \"extra\""},
     {"missing_value", {"--xtal"}, "--xtal"},
     {"missing_value_of_dir", {"--dir"}, "--dir"},
     {"repeated_option", {"--xtal=1", "--xtal=2"}, "--xtal"},
@@ -41,11 +42,22 @@ const std::vector<UsageRow> kUsageRows = {
     {"project_negative", {"--project=-1"}, "--project"},
     {"project_leading_zero", {"-p", "03"}, "--project"},
     {"project_unknown_name", {"--project=all_led"}, "--project"},
+    {"project_typo_gets_the_nearest_names",
+     {"-p", "all-leds"},
+     "unknown project \"all-leds\"; did you mean all-led or all-lcd?"},
+    {"project_list_in_table_order",
+     {"-p", "nothing-like-it"},
+     "The projects are 0..10 or all-led, vhf-uhf-256, vhf-uhf-64, vhf-uhf-128, eight-digit-led, two-dot-led, "
+     "atv-128, "
+     "atv-256, led-n, all-lcd, lcd-n"},
+    {"unknown_option_gets_the_nearest", {"--crystal", "4"}, "unknown option --crystal; did you mean --xtal?"},
+    {"unknown_option_with_value", {"--dryrun=1"}, "unknown option --dryrun; did you mean --dry-run?"},
     {"project_empty", {"--project="}, "--project"},
     {"dir_missing", {"--dir=does-not-exist"}, "does-not-exist"},
     {"dir_is_a_file", {"--dir", "plain-file"}, "plain-file"},
     {"range_two_parts", {"--xtal-range=1:2"}, "--xtal-range"},
-    {"range_not_a_number", {"--xtal-range=1:x:0.1"}, "--xtal-range"},
+    {"range_not_a_number", {"--xtal-range=1:x:0.1"}, "--xtal-range: TO \"x\" is not a number"},
+    {"range_two_separators", {"--xtal-range=1:2:0,1.5"}, "STEP \"0,1.5\""},
     {"range_step_zero", {"--xtal-range=1:2:0"}, "STEP"},
     {"range_step_negative", {"--xtal-range=1:2:-0.1"}, "STEP"},
     {"range_from_above_to", {"--xtal-range=3:2:0.1"}, "FROM"},
@@ -57,24 +69,49 @@ const std::vector<UsageRow> kUsageRows = {
     {"csv_without_range", {"--csv"}, "--csv"},
     {"csv_with_json", {"--xtal-range=1:2:1", "--csv", "--json"}, "--csv"},
     {"csv_with_summary", {"--xtal-range=1:2:1", "--csv", "--summary"}, "--csv"},
+    {"unknown_option_with_json", {"--json", "--frobnicate"}, "--frobnicate"},
+    {"project_typo_with_json", {"--json", "-p", "all-leds"}, "all-leds"},
 };
 
 class CliUsageTest : public testing::TestWithParam<UsageRow> {};
 
-// One line naming the fault, then the hint; nothing on stdout, nothing written.
+// One line naming the fault, then the hint; nothing written. Nothing on
+// stdout, or with --json the line as JSON there.
 TEST_P(CliUsageTest, RefusesWithOneLineAndTheHint)
 {
     ScratchDir dir;
     test::writeFile("plain-file", "x");
-    const test::CliRun run = test::runCli(GetParam().args);
+    const std::vector<std::string>& args = GetParam().args;
+    const test::CliRun run = test::runCli(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
     ASSERT_TRUE(run.err.starts_with("kelvara-cli: ")) << run.err;
     ASSERT_TRUE(run.err.ends_with(kHint)) << run.err;
     const std::string line = run.err.substr(0, run.err.size() - kHint.size());
     EXPECT_EQ(line.find('\n'), line.size() - 1) << run.err;
     EXPECT_NE(line.find(GetParam().named), std::string::npos) << run.err;
+    if (std::find(args.begin(), args.end(), "--json") == args.end()) {
+        EXPECT_EQ(run.out, "");
+    } else {
+        const std::string bare = line.substr(std::string("kelvara-cli: ").size(), line.size() - 14);
+        EXPECT_EQ(nlohmann::json::parse(run.out),
+                  (nlohmann::json{{"usage_error", bare}, {"exit_status", 2}}));
+    }
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"plain-file"});
+}
+
+// No arguments: a short usage with an example, exit status 2, and no file,
+// where a press would have written three.
+TEST(CliNoArgumentsTest, PrintsUsageAndWritesNothing)
+{
+    ScratchDir dir;
+    const test::CliRun run = test::runCli({});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("kelvara-cli --project all-led --xtal 10 --dir ~/firmware/counter\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Run with --help"), std::string::npos) << run.out;
+    EXPECT_TRUE(test::directoryEntries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, CliUsageTest, testing::ValuesIn(kUsageRows), test::RowName());
@@ -96,12 +133,34 @@ TEST(CliInfoTest, HelpListsEveryOptionAndTheFormats)
         const test::CliRun run = test::runCli({option});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* text :
-             {"--project",  "--xtal",           "--if",           "--predivider", "--observed",
-              "--expected", "--observed-uhf",   "--expected-uhf", "--dir",        "--dry-run",
-              "--json",     "--list-projects",  "--xtal-range",   "--summary",    "--csv",
-              "--version",  "pass=led target=", "would-write=",   "exit_status",  "no solution",
-              "Exit status"})
+        for (const char* text : {"--project",
+                                 "--xtal",
+                                 "--if",
+                                 "--predivider",
+                                 "--observed",
+                                 "--expected",
+                                 "--observed-uhf",
+                                 "--expected-uhf",
+                                 "--dir",
+                                 "--dry-run",
+                                 "--json",
+                                 "--list-projects",
+                                 "--xtal-range",
+                                 "--summary",
+                                 "--csv",
+                                 "--version",
+                                 "pass=led target=",
+                                 "would-write=",
+                                 "exit_status",
+                                 "no solution",
+                                 "Exit status",
+                                 "a press\nreads the seven field texts",
+                                 "Example: kelvara-cli --project",
+                                 "it must exist",
+                                 "or FROM TO STEP",
+                                 "usage_error",
+                                 "is read as 99998",
+                                 "130"})
             EXPECT_NE(run.out.find(text), std::string::npos) << text;
         EXPECT_TRUE(test::directoryEntries().empty());
     }
@@ -118,95 +177,26 @@ TEST(CliInfoTest, HelpFitsEightyColumns)
     EXPECT_GT(count, 40);
 }
 
-// An option as the help or the manual page names it: its names, sorted, and
-// the name of its value ("" for a flag).
-using OptionNames = std::pair<std::vector<std::string>, std::string>;
-
-OptionNames optionNames(std::vector<std::string> names, std::string value)
-{
-    std::sort(names.begin(), names.end());
-    return {names, value};
-}
-
-// "  -p,--project P      0..10 or ..." and "  --json       print ...".
-std::set<OptionNames> helpOptions(const std::string& help)
-{
-    std::set<OptionNames> options;
-    std::istringstream lines(help);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("  -"))
-            continue;
-        std::istringstream words(line);
-        std::string names;
-        std::string value;
-        words >> names;
-        if (line.size() > 2 + names.size() + 1 && line[2 + names.size() + 1] != ' ')
-            words >> value;
-        std::vector<std::string> split;
-        std::istringstream parts(names);
-        for (std::string name; std::getline(parts, name, ',');)
-            split.push_back(name);
-        options.insert(optionNames(split, value));
-    }
-    return options;
-}
-
-// The OPTIONS section of the scdoc page: "*-p*, *--project* _P_" is one
-// option; "*--observed* _TEXT_, *--expected* _TEXT_" are two, each with its
-// value.
-std::set<OptionNames> manualOptions(const std::string& page)
-{
-    std::set<OptionNames> options;
-    std::istringstream lines(page);
-    bool inOptions = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("# "))
-            inOptions = line == "# OPTIONS";
-        if (!inOptions || !line.starts_with("*-"))
-            continue;
-        std::vector<std::string> names;
-        std::istringstream items(line);
-        for (std::string item; std::getline(items, item, ',');) {
-            if (item.starts_with(" "))
-                item.erase(0, 1);
-            const auto close = item.find('*', 1);
-            names.push_back(item.substr(1, close - 1));
-            std::string value = item.substr(close + 1);
-            if (value.empty())
-                continue;
-            std::erase(value, '_');
-            options.insert(optionNames(names, value.substr(1)));
-            names.clear();
-        }
-        if (!names.empty())
-            options.insert(optionNames(names, ""));
-    }
-    return options;
-}
-
-TEST(CliInfoTest, ManualPageDescribesTheOptionsOfTheHelp)
-{
-    const test::CliRun run = test::runCli({"--help"});
-    ASSERT_EQ(run.status, 0);
-    const auto page = test::readFile(KELVARA_SOURCE_DIR "/cli/kelvara-cli.1.scd");
-    ASSERT_TRUE(page.has_value());
-    const std::set<OptionNames> help = helpOptions(run.out);
-    EXPECT_GE(help.size(), 17U);
-    EXPECT_EQ(manualOptions(*page), help);
-}
-
 TEST(CliInfoTest, ListProjectsShowsIndexNameAndItemText)
 {
     const test::CliRun run = test::runCli({"--list-projects"});
     EXPECT_EQ(run.status, 0);
+    // Columns: the index right-aligned in two, the names in one column, the
+    // formulas in the next, each set apart by two blanks at least.
     std::istringstream lines(run.out);
     std::string line;
     std::size_t index = 0;
+    std::size_t widest = 0;
+    for (const Project& row : kProjects)
+        widest = std::max(widest, row.name.size());
     for (; std::getline(lines, line); ++index) {
         ASSERT_LT(index, std::size(kProjects));
         const Project& row = kProjects[index];
-        EXPECT_EQ(line,
-                  std::to_string(index) + "\t" + std::string(row.name) + "\t" + std::string(row.itemText));
+        const std::string number = std::to_string(index);
+        std::string name(row.name);
+        name.resize(widest, ' ');
+        EXPECT_EQ(line, std::string(2 - number.size(), ' ') + number + "  " + name + "  " +
+                            std::string(row.itemText));
     }
     EXPECT_EQ(index, std::size(kProjects));
 }
@@ -244,6 +234,16 @@ TEST(CliInfoTest, ShortNamesSelectTheirProjects)
         EXPECT_NE(byName.out.find("\"index\": " + std::to_string(static_cast<int>(row.kind)) + ","),
                   std::string::npos)
             << byName.out;
+        // Any case: ALL-LED and All-Led are all-led.
+        std::string upper = name;
+        std::string mixed = name;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+            if (i == 0 || name[i - 1] == '-')
+                mixed[i] = upper[i];
+        }
+        for (const std::string& spelled : {upper, mixed})
+            EXPECT_EQ(test::runCli({"--project", spelled, "--json", "-n"}).out, byIndex.out) << spelled;
     }
 }
 

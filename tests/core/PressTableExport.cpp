@@ -13,8 +13,13 @@
 //
 // Every press starts from an empty folder; "files" and "file_names" are what it
 // leaves there.
+//
+// Beside the presses, the core's table of the input fields (press/InputFields.h),
+// for the page's form: "fields": [{"name", "label", "row" (the reading's row
+// caption, or ""), "initial_text", "help"}], in the table's order.
 
 #include "press/FieldNames.h"
+#include "press/InputFields.h"
 #include "tests/core/InputTable.h"
 #include "tests/core/RunTable.h"
 
@@ -112,6 +117,13 @@ int main()
         r["messages"].push_back(c.message);
         presses.push_back(r);
     }
-    const std::string out = Json{{"presses", presses}}.dump(1) + "\n";
+    Json fields = Json::array();
+    for (const InputFieldSpec& spec : kInputFields)
+        fields.push_back({{"name", spec.name},
+                          {"label", spec.label},
+                          {"row", spec.row},
+                          {"initial_text", spec.initialText},
+                          {"help", spec.help}});
+    const std::string out = Json{{"presses", presses}, {"fields", fields}}.dump(1) + "\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

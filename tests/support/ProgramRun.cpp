@@ -232,6 +232,32 @@ std::optional<std::string> PipedProgram::readLine(int timeoutMs)
     }
 }
 
+std::string PipedProgram::readRest(int timeoutMs)
+{
+    while (fd_ >= 0) {
+        pollfd ready{fd_, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, timeoutMs);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break;
+        char buffer[65536];
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::string rest;
+    rest.swap(pending_);
+    return rest;
+}
+
+void PipedProgram::sendSignal(int signal)
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
 void PipedProgram::closeOutput()
 {
     if (fd_ >= 0)

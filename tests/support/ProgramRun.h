@@ -47,6 +47,11 @@ class PipedProgram {
     // The next line without its line end, or nothing when the output ends or
     // no line is complete within `timeoutMs`.
     std::optional<std::string> readLine(int timeoutMs);
+    // Everything the program writes from here to the end of its output (or
+    // until nothing comes within `timeoutMs`), a line not ended included.
+    std::string readRest(int timeoutMs);
+    // Sends the program a signal, as Ctrl-C in its terminal sends SIGINT.
+    void sendSignal(int signal);
     // Closes the test's end of the pipe: the reader has gone away.
     void closeOutput();
 

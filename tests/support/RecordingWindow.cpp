@@ -1,15 +1,14 @@
 #include "tests/support/RecordingWindow.h"
 
+#include "press/InputFields.h"
 #include "tests/support/ScratchDir.h"
 
 namespace kelvara::test {
 
 RecordingWindow::RecordingWindow(bool snapshotFiles) : snapshotFiles_(snapshotFiles)
 {
-    fields_ = {{InputField::Xtal, "10"},          {InputField::IF, "10"},
-               {InputField::Divide, "1"},         {InputField::Expected, "1000000"},
-               {InputField::Observed, "1000000"}, {InputField::ExpectedU, "1000000"},
-               {InputField::ObservedU, "1000000"}};
+    for (const InputFieldSpec& spec : kInputFields)
+        fields_[spec.field] = std::string(spec.initialText);
 }
 
 std::string RecordingWindow::fieldText(InputField field) const
