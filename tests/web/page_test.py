@@ -191,11 +191,17 @@ class Page:
 class PageTest(unittest.TestCase):
     """A browser per test, its page served from the loopback address."""
 
+    takes_downloads = False
+
     lang = 'en-US'
+    downloads = None  # a folder for the browser's downloads, for the tests that download
 
     def setUp(self):
+        if self.takes_downloads:
+            self.downloads = tempfile.mkdtemp(prefix='kelvara-downloads-')
+            self.addCleanup(shutil.rmtree, self.downloads, True)
         self.server = PageServer(ARGS.page)
-        self.browser = Browser(lang=self.lang)
+        self.browser = Browser(lang=self.lang, downloads=self.downloads)
         self.addCleanup(self.server.close)
         self.addCleanup(self.browser.quit)
         self.browser.open(self.server.url)
@@ -272,15 +278,7 @@ class FilesTest(PageTest):
     press, replacing the old ones; downloaded one by one or as a zip; a dry run
     saves nothing."""
 
-    def setUp(self):
-        self.downloads = tempfile.mkdtemp(prefix='kelvara-downloads-')
-        self.addCleanup(shutil.rmtree, self.downloads, True)
-        self.server = PageServer(ARGS.page)
-        self.browser = Browser(downloads=self.downloads)
-        self.addCleanup(self.server.close)
-        self.addCleanup(self.browser.quit)
-        self.browser.open(self.server.url)
-        self.page = Page(self.browser)
+    takes_downloads = True
 
     def downloaded(self, name, timeout=20):
         path = os.path.join(self.downloads, name)
@@ -625,15 +623,7 @@ class CrystalTableTest(PageTest):
     constants on hover; tables of millions of crystals with the page answering
     throughout."""
 
-    def setUp(self):
-        self.downloads = tempfile.mkdtemp(prefix='kelvara-downloads-')
-        self.addCleanup(shutil.rmtree, self.downloads, True)
-        self.server = PageServer(ARGS.page)
-        self.browser = Browser(downloads=self.downloads)
-        self.addCleanup(self.server.close)
-        self.addCleanup(self.browser.quit)
-        self.browser.open(self.server.url)
-        self.page = Page(self.browser)
+    takes_downloads = True
 
     def cli_csv(self, project, options, crystals='0.5:20:0.001'):
         return subprocess.run([ARGS.cli, f'--project={project}', f'--xtal-range={crystals}', '--csv', *options],
