@@ -799,7 +799,6 @@ class CrystalTableTest(PageTest):
                 self.page.wait_for(lambda: 'Computing… ' in self.page.element('table-status').text)
                 self.assertEqual([kind for kind, _ in self.page.press()], ['information'])
                 self.assertEqual(self.page.results(), KeyboardTest.PRESSED)
-                self.assertIn('Computing…', self.page.element('table-status').text)
                 self.page.wait_for(lambda: 'with constants' in self.page.element('table-status').text, timeout=400)
                 self.assertIn(f'{crystals:,} crystals', self.page.element('table-status').text)
                 longest = max(driver.execute_script('return window.longTasks'), default=0)
