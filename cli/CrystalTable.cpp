@@ -78,50 +78,6 @@ void appendRowJson(std::string& out, const TableRow& row)
     out += Json{{"xtal", crystalJson(row.crystalHz)}, {"passes", passes}}.dump();
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-void appendCsvField(std::string& out, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
-
-void appendRowCsv(std::string& out, const TableRow& row)
-{
-    const std::string crystal = crystalText(row.crystalHz);
-    for (const TablePass& pass : passesOf(row)) {
-        out += crystal;
-        out += ',';
-        out += passName(pass.pass);
-        out += ',';
-        if (!pass.error)
-            out += decimal(pass.target);
-        out += pass.result.found ? ",true," : ",false,";
-        if (pass.result.found) {
-            const LoopConstants& c = pass.result.constants;
-            out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
-            if (pass.pass == Pass::Lcd)
-                out += decimal(c.t4);
-            out += ',' + decimal(c.z) + ',';
-        } else {
-            out += ",,,,,";
-        }
-        if (pass.error)
-            appendCsvField(out, errorBoxText(*pass.error));
-        out += '\n';
-    }
-}
-
 // A count as plain digits, whatever the locale: 19501.
 std::string grouped(std::int64_t value)
 {

@@ -29,6 +29,22 @@ std::string implausibleTableMessage(double ratio)
            " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
 }
 
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 } // namespace
 
 RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz)
@@ -119,6 +135,33 @@ TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
             shown.error = pass.error->message();
     }
     return row;
+}
+
+void appendRowCsv(std::string& out, const TableRow& row)
+{
+    const std::string crystal = crystalText(row.crystalHz);
+    for (int p = 0; p < row.passCount; ++p) {
+        const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+        out += crystal;
+        out += ',';
+        out += passName(pass.pass);
+        out += ',';
+        if (!pass.error)
+            out += decimal(pass.target);
+        out += pass.result.found ? ",true," : ",false,";
+        if (pass.result.found) {
+            const LoopConstants& c = pass.result.constants;
+            out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
+            if (pass.pass == Pass::Lcd)
+                out += decimal(c.t4);
+            out += ',' + decimal(c.z) + ',';
+        } else {
+            out += ",,,,,";
+        }
+        if (pass.error)
+            appendCsvField(out, errorBoxText(*pass.error));
+        out += '\n';
+    }
 }
 
 } // namespace kelvara

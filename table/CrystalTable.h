@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvara {
 
@@ -86,5 +87,12 @@ std::string crystalText(std::int64_t hz);
 // crystal parsed from its text as the window parses its field. A pass that
 // raises ends the row.
 TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
+
+// The head line of a table as CSV, and the lines of one row: one per pass, its
+// crystal, pass, target (empty after an error), found, T1..Z (empty when none
+// was found; T4 only for an LCD pass) and the error box's text (quoted when it
+// holds a comma, a quote or a line end).
+inline constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+void appendRowCsv(std::string& out, const TableRow& row);
 
 } // namespace kelvara

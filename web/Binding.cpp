@@ -315,22 +315,6 @@ val tableRows(const val& input)
     return result;
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-void appendCsvField(std::string& out, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // A part of a table as CSV, the companion's columns, one line per pass, the
 // head line before the first row: the head, then text. Refused: as
 // tableRequest.
@@ -343,32 +327,10 @@ val tableCsv(const val& input)
     result = tableHead(*request);
     std::string out;
     if (request->first == 0)
-        out += "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+        out += kCsvHead;
     for (std::int64_t i = 0; i < request->count; ++i) {
         const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
-        const std::string crystal = crystalText(row.crystalHz);
-        for (int p = 0; p < row.passCount; ++p) {
-            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
-            out += crystal;
-            out += ',';
-            out += passName(pass.pass);
-            out += ',';
-            if (!pass.error)
-                out += decimal(pass.target);
-            out += pass.result.found ? ",true," : ",false,";
-            if (pass.result.found) {
-                const LoopConstants& c = pass.result.constants;
-                out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
-                if (pass.pass == Pass::Lcd)
-                    out += decimal(c.t4);
-                out += ',' + decimal(c.z) + ',';
-            } else {
-                out += ",,,,,";
-            }
-            if (pass.error)
-                appendCsvField(out, errorBoxText(*pass.error));
-            out += '\n';
-        }
+        appendRowCsv(out, row);
     }
     result.set("text", out);
     return result;
