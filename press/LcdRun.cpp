@@ -21,7 +21,7 @@ void runLcdSolution(ProjectKind project, const TimingFormula& formula, const Cal
         const SearchResult& found = pass.outcome.result;
         if (!found.found)
             return window.showInformation(kNotFound);
-        writeConstantsFile(folder, kLcdConstantsFile, "", found.constants, true, window);
+        writeConstantsFile(folder, kLcdConstantsFile, "", found.constants, hasT4(pass.outcome.pass), window);
         writeNopFile(folder, kLcdNopFile, found.constants.z, window);
     }
 }

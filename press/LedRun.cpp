@@ -33,10 +33,12 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
         if (pass.outcome.pass == Pass::Uhf) {
             if (!found.found)
                 return window.showInformation(kUhfNotFound);
-            writeConstantsFile(folder, kUhfConstantsFile, "A", found.constants, false, window);
+            writeConstantsFile(folder, kUhfConstantsFile, "A", found.constants, hasT4(pass.outcome.pass),
+                               window);
             window.showInformation(kUhfFound);
         } else if (found.found) {
-            writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", found.constants, false, window);
+            writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", found.constants,
+                               hasT4(pass.outcome.pass), window);
             writeNopFile(folder, kLedNopFile, found.constants.z, window);
             window.showInformation(vhfUhf ? kHfFound : kFound);
         } else {

@@ -152,7 +152,7 @@ void appendRowCsv(std::string& out, const TableRow& row)
         if (pass.result.found) {
             const LoopConstants& c = pass.result.constants;
             out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
-            if (pass.pass == Pass::Lcd)
+            if (hasT4(pass.pass))
                 out += decimal(c.t4);
             out += ',' + decimal(c.z) + ',';
         } else {

@@ -301,7 +301,7 @@ val tableRows(const val& input)
             named.set("t1", c.t1);
             named.set("t2", c.t2);
             named.set("t3", c.t3);
-            named.set("t4", pass.pass == Pass::Lcd ? val(c.t4) : val::null());
+            named.set("t4", hasT4(pass.pass) ? val(c.t4) : val::null());
             named.set("z", c.z);
             named.set("error", pass.error ? val(errorBoxText(*pass.error)) : val::null());
             passes.call<void>("push", named);
