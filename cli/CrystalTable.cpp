@@ -7,7 +7,6 @@
 #include "cli/Terminal.h"
 
 #include <map>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,12 +33,6 @@ std::string headJson(const TableSetup& setup, const std::vector<std::string>& wa
     return text;
 }
 
-// The passes a row holds.
-std::span<const TablePass> passesOf(const TableRow& row)
-{
-    return {row.passes.data(), static_cast<std::size_t>(row.passCount)};
-}
-
 // The crystals of the range from `firstHz` to `lastHz`, both included.
 std::int64_t rowsBetween(const CrystalRange& range, std::int64_t firstHz, std::int64_t lastHz)
 {
@@ -49,13 +42,13 @@ std::int64_t rowsBetween(const CrystalRange& range, std::int64_t firstHz, std::i
 void appendRowText(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (const TablePass& pass : passesOf(row)) {
+    for (const PassOutcome& pass : row.passes) {
         out += crystal;
         out += ' ';
         out += passName(pass.pass);
         if (pass.error) {
             out += " error ";
-            out += errorBoxText(*pass.error);
+            out += errorBoxText(pass.error->message());
         } else {
             out += ' ';
             out += decimal(pass.target);
@@ -69,12 +62,12 @@ void appendRowText(std::string& out, const TableRow& row)
 void appendRowJson(std::string& out, const TableRow& row)
 {
     Json passes = Json::array();
-    for (const TablePass& pass : passesOf(row))
+    for (const PassOutcome& pass : row.passes)
         passes.push_back({{"pass", passName(pass.pass)},
                           {"target", pass.error ? Json(nullptr) : Json(pass.target)},
                           {"found", pass.result.found},
                           {"constants", constantsJson(pass.pass, pass.result)},
-                          {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
+                          {"error", pass.error ? Json(errorBoxText(pass.error->message())) : Json(nullptr)}});
     out += Json{{"xtal", crystalJson(row.crystalHz)}, {"passes", passes}}.dump();
 }
 
@@ -109,13 +102,13 @@ class Summary {
         ++crystals_;
         for (std::size_t i = 0; i < passes_.size(); ++i) {
             PassSummary& summary = passes_[i];
-            if (i >= static_cast<std::size_t>(row.passCount)) {
+            if (i >= row.passes.size()) {
                 ++summary.notSearched;
                 continue;
             }
-            const TablePass& pass = row.passes[i];
+            const PassOutcome& pass = row.passes[i];
             if (pass.error) {
-                ++summary.errors[errorBoxText(*pass.error)];
+                ++summary.errors[errorBoxText(pass.error->message())];
             } else if (!pass.result.found) {
                 ++summary.noSolution;
             } else {

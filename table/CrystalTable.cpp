@@ -128,20 +128,14 @@ TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
     inputs.xtalMhz = parseNumber(crystalText(crystalHz));
     inputs.ratioVhf = setup.ratioVhf;
     inputs.ratioUhf = setup.ratioUhf;
-    for (const CrystalPass& pass : crystalPasses(setup.project, setup.formula, inputs)) {
-        TablePass& shown = row.passes[static_cast<std::size_t>(row.passCount++)];
-        shown = {pass.outcome.pass, pass.outcome.target, pass.outcome.result, std::nullopt};
-        if (pass.error)
-            shown.error = pass.error->message();
-    }
+    row.passes = crystalPasses(setup.project, setup.formula, inputs);
     return row;
 }
 
 void appendRowCsv(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (int p = 0; p < row.passCount; ++p) {
-        const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+    for (const PassOutcome& pass : row.passes) {
         out += crystal;
         out += ',';
         out += passName(pass.pass);
@@ -159,7 +153,7 @@ void appendRowCsv(std::string& out, const TableRow& row)
             out += ",,,,,";
         }
         if (pass.error)
-            appendCsvField(out, errorBoxText(*pass.error));
+            appendCsvField(out, errorBoxText(pass.error->message()));
         out += '\n';
     }
 }

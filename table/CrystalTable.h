@@ -65,19 +65,11 @@ struct TableStart {
 TableStart startTable(ProjectKind project, const std::map<InputField, std::string>& fields,
                       char32_t decimalSeparator);
 
-// One pass of one crystal: its target and constants, or the error that the
-// press would have ended with.
-struct TablePass {
-    Pass pass = Pass::Led;
-    TargetCount target = 0;
-    SearchResult result;
-    std::optional<std::string> error; // the error's message
-};
-
+// The passes of one crystal: each with its target and constants, or the error
+// that the press would have ended with.
 struct TableRow {
     std::int64_t crystalHz = 0;
-    std::array<TablePass, kMostPasses> passes;
-    int passCount = 0;
+    CrystalPasses passes;
 };
 
 // The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").

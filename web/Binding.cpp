@@ -239,7 +239,7 @@ val tableHead(const TableRequest& request)
     return head;
 }
 
-PassStatus statusOf(const TablePass& pass)
+PassStatus statusOf(const PassOutcome& pass)
 {
     return pass.error ? PassStatus::Error : pass.result.found ? PassStatus::Found : PassStatus::NoSolution;
 }
@@ -261,8 +261,8 @@ val tableChunk(const val& input)
     for (std::int64_t i = 0; i < request->count; ++i) {
         const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
         bool all = true;
-        for (int p = 0; p < row.passCount; ++p) {
-            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+        for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
+            const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
             const auto at = static_cast<std::size_t>(i * kPassSlots + p);
             t1[at] = pass.result.constants.t1;
             status[at] = static_cast<std::uint8_t>(statusOf(pass));
@@ -291,8 +291,8 @@ val tableRows(const val& input)
     for (std::int64_t i = 0; i < request->count; ++i) {
         const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
         val passes = val::array();
-        for (int p = 0; p < row.passCount; ++p) {
-            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+        for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
+            const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
             const LoopConstants& c = pass.result.constants;
             val named = val::object();
             named.set("pass", std::string(passName(pass.pass)));
@@ -303,7 +303,7 @@ val tableRows(const val& input)
             named.set("t3", c.t3);
             named.set("t4", hasT4(pass.pass) ? val(c.t4) : val::null());
             named.set("z", c.z);
-            named.set("error", pass.error ? val(errorBoxText(*pass.error)) : val::null());
+            named.set("error", pass.error ? val(errorBoxText(pass.error->message())) : val::null());
             passes.call<void>("push", named);
         }
         val entry = val::object();
