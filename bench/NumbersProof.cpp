@@ -15,6 +15,7 @@
 // Exit status 0 when no difference was found.
 
 #include "numbers/Extended.h"
+#include "tests/support/X87Reference.h"
 
 #include <bit>
 #include <cfenv>
@@ -33,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#if !defined(__x86_64__) || LDBL_MANT_DIG != 64
+#ifndef KELVARA_HAVE_X87
 #error "numbers_proof compares with the x87 long double of x86-64"
 #endif
 
@@ -42,25 +43,6 @@ namespace {
 using namespace kelvara;
 
 using Hardware = long double; // the x87 80-bit type: the reference
-
-Hardware toHardware(Extended x)
-{
-    Hardware h = 0;
-    const std::uint64_t significand = x.significand();
-    const std::uint16_t signAndExponent = x.signAndExponent();
-    std::memcpy(&h, &significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&h) + 8, &signAndExponent, 2);
-    return h;
-}
-
-Extended fromHardware(Hardware h)
-{
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, &h, 8);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&h) + 8, 2);
-    return Extended::fromBits(signAndExponent, significand);
-}
 
 std::uint64_t bitsOf(double d)
 {
@@ -358,9 +340,7 @@ Extended drawForScan(Random& random)
 
 std::string describe(Extended x)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04x:%016" PRIx64, x.signAndExponent(), x.significand());
-    return text;
+    return test::hexBits(x);
 }
 
 std::string describe(double d)
@@ -489,7 +469,7 @@ bool halfwaySum(Extended a, Extended b, bool subtract)
 
 bool sameBits(Extended mine, Hardware theirs)
 {
-    return mine.identical(fromHardware(theirs));
+    return mine.identical(test::fromX87(theirs));
 }
 
 template <class Mine, class Theirs> Operation binary(const char* name, char symbol, Mine mine, Theirs theirs)
@@ -498,11 +478,11 @@ template <class Mine, class Theirs> Operation binary(const char* name, char symb
                 const Extended a = drawAny(random);
                 const Extended b = drawPartner(random, a, symbol);
                 const Extended result = mine(a, b);
-                volatile Hardware ha = toHardware(a);
-                volatile Hardware hb = toHardware(b);
+                volatile Hardware ha = test::toX87(a);
+                volatile Hardware hb = test::toX87(b);
                 volatile Hardware hr = 0;
                 const unsigned flags = hardwareFlags([&] { hr = theirs(ha, hb); });
-                const Extended expected = fromHardware(hr);
+                const Extended expected = test::fromX87(hr);
                 bool halfway = false;
                 if (symbol == '*')
                     halfway = halfwayProduct(a, b);
@@ -550,11 +530,11 @@ std::vector<Operation> operations()
                         const Extended value = drawForScan(random);
                         const unsigned digit = random.below(10);
                         const Extended result = timesTenPlus(value, digit);
-                        volatile Hardware hv = toHardware(value);
+                        volatile Hardware hv = test::toX87(value);
                         volatile Hardware hr = 0;
                         const unsigned flags =
                             hardwareFlags([&] { hr = hv * 10.0L + static_cast<Hardware>(digit); });
-                        const Extended expected = fromHardware(hr);
+                        const Extended expected = test::fromX87(hr);
                         outcome.features = flags | resultFeatures(expected, flags) | operandFeatures(value) |
                                            (halfwayProduct(value, Extended(10)) ? kHalfway : 0U);
                         outcome.same = result.identical(expected);
@@ -565,7 +545,7 @@ std::vector<Operation> operations()
     list.push_back({"to-double", [](Random& random, Outcome& outcome) {
                         const Extended value = drawForDouble(random);
                         const NarrowedDouble result = narrowToDouble(value);
-                        volatile Hardware hv = toHardware(value);
+                        volatile Hardware hv = test::toX87(value);
                         volatile double hr = 0;
                         const unsigned flags = hardwareFlags([&] { hr = static_cast<double>(hv); });
                         const double expected = hr;
@@ -586,7 +566,7 @@ std::vector<Operation> operations()
     list.push_back({"round-to-int64", [](Random& random, Outcome& outcome) {
                         const Extended value = drawForInteger(random);
                         const auto result = roundToNearestInt64(value);
-                        const auto expected = hardwareRound(toHardware(value));
+                        const auto expected = hardwareRound(test::toX87(value));
                         outcome.features = operandFeatures(value) | (expected ? 0U : kOverflow);
                         if (value.isFinite() && !value.isZero()) {
                             const auto [significand, exponent] = normalized(value);
@@ -613,7 +593,7 @@ std::vector<Operation> operations()
                             outcome.features |= kSpecialOperand;
                         outcome.same = sameBits(result, hr);
                         if (!outcome.same)
-                            outcome.what = describe(d) + " -> " + describe(fromHardware(hr)) + ", we give " +
+                            outcome.what = describe(d) + " -> " + describe(test::fromX87(hr)) + ", we give " +
                                            describe(result);
                     }});
     list.push_back({"from-int64", [](Random& random, Outcome& outcome) {
@@ -651,8 +631,8 @@ std::vector<Operation> operations()
                         const auto mask = [](bool lt, bool le, bool gt, bool ge, bool eq, bool ne) {
                             return lt | le << 1 | gt << 2 | ge << 3 | eq << 4 | ne << 5;
                         };
-                        const Hardware ha = toHardware(a);
-                        const Hardware hb = toHardware(b);
+                        const Hardware ha = test::toX87(a);
+                        const Hardware hb = test::toX87(b);
                         const int mine = mask(a<b, a <= b, a> b, a >= b, a == b, a != b);
                         const int theirs = mask(ha<hb, ha <= hb, ha> hb, ha >= hb, ha == hb, ha != hb);
                         outcome.features = operandFeatures(a) | operandFeatures(b) | (ha == hb ? kEqual : 0U);

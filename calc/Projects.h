@@ -32,6 +32,14 @@ enum class Pass { Led, Uhf, Lcd };
 // "uhf" or "lcd".
 std::string_view passName(Pass pass);
 
+// Whether a pass's constants include T4: only the LCD pass's do. Its result
+// field, its include file line, the companion's output and the page's table
+// show T4 by this.
+constexpr bool hasT4(Pass pass)
+{
+    return pass == Pass::Lcd;
+}
+
 // The constants of one project. The LED formula's own coefficients (3, 6, 3, 12
 // and 3) and the whole LCD formula are fixed; the uhf* fields are set for the
 // VHF/UHF projects only and are zero elsewhere.

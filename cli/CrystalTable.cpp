@@ -7,7 +7,6 @@
 #include "cli/Terminal.h"
 
 #include <map>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,12 +33,6 @@ std::string headJson(const TableSetup& setup, const std::vector<std::string>& wa
     return text;
 }
 
-// The passes a row holds.
-std::span<const TablePass> passesOf(const TableRow& row)
-{
-    return {row.passes.data(), static_cast<std::size_t>(row.passCount)};
-}
-
 // The crystals of the range from `firstHz` to `lastHz`, both included.
 std::int64_t rowsBetween(const CrystalRange& range, std::int64_t firstHz, std::int64_t lastHz)
 {
@@ -49,13 +42,13 @@ std::int64_t rowsBetween(const CrystalRange& range, std::int64_t firstHz, std::i
 void appendRowText(std::string& out, const TableRow& row)
 {
     const std::string crystal = crystalText(row.crystalHz);
-    for (const TablePass& pass : passesOf(row)) {
+    for (const PassOutcome& pass : row.passes) {
         out += crystal;
         out += ' ';
         out += passName(pass.pass);
         if (pass.error) {
             out += " error ";
-            out += errorBoxText(*pass.error);
+            out += errorBoxText(pass.error->message());
         } else {
             out += ' ';
             out += decimal(pass.target);
@@ -69,57 +62,13 @@ void appendRowText(std::string& out, const TableRow& row)
 void appendRowJson(std::string& out, const TableRow& row)
 {
     Json passes = Json::array();
-    for (const TablePass& pass : passesOf(row))
+    for (const PassOutcome& pass : row.passes)
         passes.push_back({{"pass", passName(pass.pass)},
                           {"target", pass.error ? Json(nullptr) : Json(pass.target)},
                           {"found", pass.result.found},
                           {"constants", constantsJson(pass.pass, pass.result)},
-                          {"error", pass.error ? Json(errorBoxText(*pass.error)) : Json(nullptr)}});
+                          {"error", pass.error ? Json(errorBoxText(pass.error->message())) : Json(nullptr)}});
     out += Json{{"xtal", crystalJson(row.crystalHz)}, {"passes", passes}}.dump();
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-void appendCsvField(std::string& out, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
-
-void appendRowCsv(std::string& out, const TableRow& row)
-{
-    const std::string crystal = crystalText(row.crystalHz);
-    for (const TablePass& pass : passesOf(row)) {
-        out += crystal;
-        out += ',';
-        out += passName(pass.pass);
-        out += ',';
-        if (!pass.error)
-            out += decimal(pass.target);
-        out += pass.result.found ? ",true," : ",false,";
-        if (pass.result.found) {
-            const LoopConstants& c = pass.result.constants;
-            out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
-            if (pass.pass == Pass::Lcd)
-                out += decimal(c.t4);
-            out += ',' + decimal(c.z) + ',';
-        } else {
-            out += ",,,,,";
-        }
-        if (pass.error)
-            appendCsvField(out, errorBoxText(*pass.error));
-        out += '\n';
-    }
 }
 
 // A count as plain digits, whatever the locale: 19501.
@@ -153,13 +102,13 @@ class Summary {
         ++crystals_;
         for (std::size_t i = 0; i < passes_.size(); ++i) {
             PassSummary& summary = passes_[i];
-            if (i >= static_cast<std::size_t>(row.passCount)) {
+            if (i >= row.passes.size()) {
                 ++summary.notSearched;
                 continue;
             }
-            const TablePass& pass = row.passes[i];
+            const PassOutcome& pass = row.passes[i];
             if (pass.error) {
-                ++summary.errors[errorBoxText(*pass.error)];
+                ++summary.errors[errorBoxText(pass.error->message())];
             } else if (!pass.result.found) {
                 ++summary.noSolution;
             } else {

@@ -75,7 +75,7 @@ std::string projectsSection()
     std::string rows;
     for (const Project& row : kProjects) {
         const int index = static_cast<int>(row.kind);
-        const bool isLcd = row.passes.front() == Pass::Lcd;
+        const bool isLcd = isLcdFamily(row.kind);
         std::string& family = isLcd ? lcd : led;
         family += (family.empty() ? "" : ", ") + std::to_string(index);
         std::string passes;

@@ -10,11 +10,6 @@ namespace kelvara::cli {
 
 namespace {
 
-bool hasT4(Pass pass)
-{
-    return pass == Pass::Lcd;
-}
-
 void appendConstant(std::string& out, std::string_view name, std::uint8_t value)
 {
     out += name;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/Errors.h"
 #include "calc/LoopConstants.h"
 #include "calc/Projects.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,11 +18,14 @@ enum class InputField { Xtal, Divide, IF, Expected, Observed, ExpectedU, Observe
 // The result fields the runs fill, shown as decimal text.
 enum class ResultField { T1, T2, T3, T4, Z };
 
-// What one pass searched for and what it found.
+// One pass of a crystal: its target count and what its search found, or the
+// error that ends a press there (then the target is 0 and nothing is found).
+// The window is told of searched passes only, never of one with an error.
 struct PassOutcome {
     Pass pass = Pass::Led;
     TargetCount target = 0;
     SearchResult result;
+    std::optional<KelvaraError> error;
 };
 
 // What the Calculate command and the runs need from the window and the

@@ -9,7 +9,7 @@ namespace {
 
 PassOutcome searchPass(Pass pass, const TimingFormula& f, const CalcInputs& inputs)
 {
-    PassOutcome outcome{pass, 0, {}};
+    PassOutcome outcome{pass, 0, {}, std::nullopt};
     switch (pass) {
     case Pass::Led:
         outcome.target = computeTargetCount(f.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
@@ -34,9 +34,9 @@ CrystalPasses crystalPasses(ProjectKind project, const TimingFormula& formula, c
     CrystalPasses passes;
     for (const Pass pass : projectOf(project).passes) {
         try {
-            passes.add({searchPass(pass, formula, inputs), std::nullopt});
+            passes.add(searchPass(pass, formula, inputs));
         } catch (const KelvaraError& error) {
-            passes.add({PassOutcome{pass, 0, {}}, error});
+            passes.add({pass, 0, {}, error});
             break;
         }
     }

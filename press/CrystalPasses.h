@@ -12,13 +12,6 @@
 
 namespace kelvara {
 
-// One pass of a crystal as a press searches it: its target count and what the
-// search found, or the error that ends a press there.
-struct CrystalPass {
-    PassOutcome outcome;
-    std::optional<KelvaraError> error;
-};
-
 // The most passes a project has.
 inline constexpr std::size_t kMostPasses = [] {
     std::size_t most = 0;
@@ -30,15 +23,15 @@ inline constexpr std::size_t kMostPasses = [] {
 // The passes of one crystal, in the order a press searches them.
 class CrystalPasses {
   public:
-    const CrystalPass* begin() const { return passes_.data(); }
-    const CrystalPass* end() const { return passes_.data() + count_; }
+    const PassOutcome* begin() const { return passes_.data(); }
+    const PassOutcome* end() const { return passes_.data() + count_; }
     std::size_t size() const { return count_; }
-    const CrystalPass& operator[](std::size_t i) const { return passes_[i]; }
+    const PassOutcome& operator[](std::size_t i) const { return passes_[i]; }
 
-    void add(CrystalPass pass) { passes_[count_++] = std::move(pass); }
+    void add(PassOutcome pass) { passes_[count_++] = std::move(pass); }
 
   private:
-    std::array<CrystalPass, kMostPasses> passes_;
+    std::array<PassOutcome, kMostPasses> passes_;
     std::size_t count_ = 0;
 };
 

@@ -14,14 +14,14 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
 void runLcdSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
                     CalcWindow& window, PressFolder& folder)
 {
-    for (const CrystalPass& pass : crystalPasses(project, formula, inputs)) {
+    for (const PassOutcome& pass : crystalPasses(project, formula, inputs)) {
         if (pass.error)
             throw *pass.error;
-        window.passSearched(pass.outcome);
-        const SearchResult& found = pass.outcome.result;
+        window.passSearched(pass);
+        const SearchResult& found = pass.result;
         if (!found.found)
             return window.showInformation(kNotFound);
-        writeConstantsFile(folder, kLcdConstantsFile, "", found.constants, true, window);
+        writeConstantsFile(folder, kLcdConstantsFile, "", found.constants, hasT4(pass.pass), window);
         writeNopFile(folder, kLcdNopFile, found.constants.z, window);
     }
 }

@@ -25,18 +25,19 @@ void runLedSolution(ProjectKind project, const TimingFormula& formula, const Cal
                     CalcWindow& window, PressFolder& folder)
 {
     const bool vhfUhf = isVhfUhf(project);
-    for (const CrystalPass& pass : crystalPasses(project, formula, inputs)) {
+    for (const PassOutcome& pass : crystalPasses(project, formula, inputs)) {
         if (pass.error)
             throw *pass.error;
-        window.passSearched(pass.outcome);
-        const SearchResult& found = pass.outcome.result;
-        if (pass.outcome.pass == Pass::Uhf) {
+        window.passSearched(pass);
+        const SearchResult& found = pass.result;
+        if (pass.pass == Pass::Uhf) {
             if (!found.found)
                 return window.showInformation(kUhfNotFound);
-            writeConstantsFile(folder, kUhfConstantsFile, "A", found.constants, false, window);
+            writeConstantsFile(folder, kUhfConstantsFile, "A", found.constants, hasT4(pass.pass), window);
             window.showInformation(kUhfFound);
         } else if (found.found) {
-            writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", found.constants, false, window);
+            writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", found.constants,
+                               hasT4(pass.pass), window);
             writeNopFile(folder, kLedNopFile, found.constants.z, window);
             window.showInformation(vhfUhf ? kHfFound : kFound);
         } else {

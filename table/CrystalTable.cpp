@@ -29,6 +29,22 @@ std::string implausibleTableMessage(double ratio)
            " lies outside 0.5..2: a press refuses every crystal with the plausibility message.";
 }
 
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 } // namespace
 
 RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz)
@@ -112,13 +128,34 @@ TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
     inputs.xtalMhz = parseNumber(crystalText(crystalHz));
     inputs.ratioVhf = setup.ratioVhf;
     inputs.ratioUhf = setup.ratioUhf;
-    for (const CrystalPass& pass : crystalPasses(setup.project, setup.formula, inputs)) {
-        TablePass& shown = row.passes[static_cast<std::size_t>(row.passCount++)];
-        shown = {pass.outcome.pass, pass.outcome.target, pass.outcome.result, std::nullopt};
-        if (pass.error)
-            shown.error = pass.error->message();
-    }
+    row.passes = crystalPasses(setup.project, setup.formula, inputs);
     return row;
+}
+
+void appendRowCsv(std::string& out, const TableRow& row)
+{
+    const std::string crystal = crystalText(row.crystalHz);
+    for (const PassOutcome& pass : row.passes) {
+        out += crystal;
+        out += ',';
+        out += passName(pass.pass);
+        out += ',';
+        if (!pass.error)
+            out += decimal(pass.target);
+        out += pass.result.found ? ",true," : ",false,";
+        if (pass.result.found) {
+            const LoopConstants& c = pass.result.constants;
+            out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
+            if (hasT4(pass.pass))
+                out += decimal(c.t4);
+            out += ',' + decimal(c.z) + ',';
+        } else {
+            out += ",,,,,";
+        }
+        if (pass.error)
+            appendCsvField(out, errorBoxText(pass.error->message()));
+        out += '\n';
+    }
 }
 
 } // namespace kelvara

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvara {
 
@@ -64,19 +65,11 @@ struct TableStart {
 TableStart startTable(ProjectKind project, const std::map<InputField, std::string>& fields,
                       char32_t decimalSeparator);
 
-// One pass of one crystal: its target and constants, or the error that the
-// press would have ended with.
-struct TablePass {
-    Pass pass = Pass::Led;
-    TargetCount target = 0;
-    SearchResult result;
-    std::optional<std::string> error; // the error's message
-};
-
+// The passes of one crystal: each with its target and constants, or the error
+// that the press would have ended with.
 struct TableRow {
     std::int64_t crystalHz = 0;
-    std::array<TablePass, kMostPasses> passes;
-    int passCount = 0;
+    CrystalPasses passes;
 };
 
 // The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").
@@ -86,5 +79,12 @@ std::string crystalText(std::int64_t hz);
 // crystal parsed from its text as the window parses its field. A pass that
 // raises ends the row.
 TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
+
+// The head line of a table as CSV, and the lines of one row: one per pass, its
+// crystal, pass, target (empty after an error), found, T1..Z (empty when none
+// was found; T4 only for an LCD pass) and the error box's text (quoted when it
+// holds a comma, a quote or a line end).
+inline constexpr std::string_view kCsvHead = "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+void appendRowCsv(std::string& out, const TableRow& row);
 
 } // namespace kelvara

@@ -239,7 +239,7 @@ val tableHead(const TableRequest& request)
     return head;
 }
 
-PassStatus statusOf(const TablePass& pass)
+PassStatus statusOf(const PassOutcome& pass)
 {
     return pass.error ? PassStatus::Error : pass.result.found ? PassStatus::Found : PassStatus::NoSolution;
 }
@@ -261,8 +261,8 @@ val tableChunk(const val& input)
     for (std::int64_t i = 0; i < request->count; ++i) {
         const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
         bool all = true;
-        for (int p = 0; p < row.passCount; ++p) {
-            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+        for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
+            const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
             const auto at = static_cast<std::size_t>(i * kPassSlots + p);
             t1[at] = pass.result.constants.t1;
             status[at] = static_cast<std::uint8_t>(statusOf(pass));
@@ -291,8 +291,8 @@ val tableRows(const val& input)
     for (std::int64_t i = 0; i < request->count; ++i) {
         const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
         val passes = val::array();
-        for (int p = 0; p < row.passCount; ++p) {
-            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
+        for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
+            const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
             const LoopConstants& c = pass.result.constants;
             val named = val::object();
             named.set("pass", std::string(passName(pass.pass)));
@@ -301,9 +301,9 @@ val tableRows(const val& input)
             named.set("t1", c.t1);
             named.set("t2", c.t2);
             named.set("t3", c.t3);
-            named.set("t4", pass.pass == Pass::Lcd ? val(c.t4) : val::null());
+            named.set("t4", hasT4(pass.pass) ? val(c.t4) : val::null());
             named.set("z", c.z);
-            named.set("error", pass.error ? val(errorBoxText(*pass.error)) : val::null());
+            named.set("error", pass.error ? val(errorBoxText(pass.error->message())) : val::null());
             passes.call<void>("push", named);
         }
         val entry = val::object();
@@ -313,22 +313,6 @@ val tableRows(const val& input)
     }
     result.set("list", list);
     return result;
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-void appendCsvField(std::string& out, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 // A part of a table as CSV, the companion's columns, one line per pass, the
@@ -343,32 +327,10 @@ val tableCsv(const val& input)
     result = tableHead(*request);
     std::string out;
     if (request->first == 0)
-        out += "xtal,pass,target,found,T1,T2,T3,T4,Z,error\n";
+        out += kCsvHead;
     for (std::int64_t i = 0; i < request->count; ++i) {
         const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
-        const std::string crystal = crystalText(row.crystalHz);
-        for (int p = 0; p < row.passCount; ++p) {
-            const TablePass& pass = row.passes[static_cast<std::size_t>(p)];
-            out += crystal;
-            out += ',';
-            out += passName(pass.pass);
-            out += ',';
-            if (!pass.error)
-                out += decimal(pass.target);
-            out += pass.result.found ? ",true," : ",false,";
-            if (pass.result.found) {
-                const LoopConstants& c = pass.result.constants;
-                out += decimal(c.t1) + ',' + decimal(c.t2) + ',' + decimal(c.t3) + ',';
-                if (pass.pass == Pass::Lcd)
-                    out += decimal(c.t4);
-                out += ',' + decimal(c.z) + ',';
-            } else {
-                out += ",,,,,";
-            }
-            if (pass.error)
-                appendCsvField(out, errorBoxText(*pass.error));
-            out += '\n';
-        }
+        appendRowCsv(out, row);
     }
     result.set("text", out);
     return result;
