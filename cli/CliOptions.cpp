@@ -389,6 +389,12 @@ void addOptions(CLI::App& app, Bindings& b)
         "-n,--dry-run", b.options.dryRun,
         helpText("search and print, write no file: the files are listed as would-write=, and the line "
                  "\"dry-run: no file was written\" comes before the window's messages"));
+    app.add_flag("--check", b.options.check,
+                 helpText("press in memory and compare each include file the press would write, byte for "
+                          "byte, with the one in the folder: one line per file, same=, differs= (with the "
+                          "changed lines as a unified diff shows them) or missing=; writes nothing; exit 0 "
+                          "when every file is the same, 1 when one differs or is missing, 2 when the check "
+                          "fails"));
     app.add_flag(
         "--json", b.options.json,
         helpText("print one JSON object instead of text (see below; with --list-projects an array)"));
@@ -500,6 +506,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return refuse("--summary needs --xtal-range");
     if (options.csv && !*rangeOption)
         return refuse("--csv needs --xtal-range");
+    if (options.check && (*rangeOption || options.dryRun || options.listProjects))
+        return refuse("--check goes with none of --dry-run, --xtal-range and --list-projects");
     if (options.csv && (options.json || options.summary))
         return refuse("--csv goes with neither --json nor --summary");
     if (*rangeOption) {

@@ -55,7 +55,7 @@ void PressWindow::fileWritten(std::string_view name)
     report_.files.emplace_back(name);
 }
 
-PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
+PressReport runPress(const CliOptions& options, char32_t decimalSeparator, MemoryIncludeWriter* memory)
 {
     PressReport report;
     report.project = options.project;
@@ -64,11 +64,13 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator)
     PressWindow window(options, report);
     CalculateCommand command;
     // A dry run keeps its files in memory and leaves the folder alone.
-    MemoryIncludeWriter memory;
+    MemoryIncludeWriter dryRunFiles;
     PressEnvironment environment{decimalSeparator, {}};
     environment.output.path = options.dir;
-    if (options.dryRun)
-        environment.output.writer = &memory;
+    if (memory != nullptr)
+        environment.output.writer = memory;
+    else if (options.dryRun)
+        environment.output.writer = &dryRunFiles;
     try {
         command.press(window, environment);
     } catch (const KelvaraError& error) {

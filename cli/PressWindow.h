@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalcWindow.h"
 
 #include <map>
@@ -51,7 +52,9 @@ class PressWindow : public CalcWindow {
 };
 
 // One press of Calculate with the options' texts, the given decimal separator
-// and the options' folder; errors end up in the report.
-PressReport runPress(const CliOptions& options, char32_t decimalSeparator);
+// and the options' folder; errors end up in the report. Given `memory`, the
+// include files go there instead of the folder.
+PressReport runPress(const CliOptions& options, char32_t decimalSeparator,
+                     MemoryIncludeWriter* memory = nullptr);
 
 } // namespace kelvara::cli

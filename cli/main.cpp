@@ -5,6 +5,7 @@
 #include "calc/Projects.h"
 #include "cli/CliOptions.h"
 #include "cli/CrystalTable.h"
+#include "cli/IncludeCheck.h"
 #include "cli/PressOutput.h"
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
@@ -118,6 +119,13 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
     const char32_t separator = readUserDecimalSeparator();
     if (options.xtalRange)
         return table(options, separator, out);
+
+    if (options.check) {
+        const CheckReport report = runCheck(options, separator);
+        out.write(options.json ? checkJson(report, options.warnings) : checkText(report));
+        printError(checkErrorText(report));
+        return report.exitStatus();
+    }
 
     const PressReport report = runPress(options, separator);
     out.write(options.json ? pressJson(report, options.warnings) : pressText(report));

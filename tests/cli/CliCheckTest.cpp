@@ -1,0 +1,366 @@
+// --check: the press runs in memory and each include file it would write is
+// compared with the folder's. The folder is set up by a real press of the
+// program and then changed; the check must name each file's state, show the
+// changed lines, keep to the files of its own press, write nothing and not
+// wait for a folder another press holds.
+
+#include "tests/cli/CliRun.h"
+#include "tests/support/FolderHolder.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestNames.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+using test::PrintTo;
+using test::ScratchDir;
+
+// What is done to the folder after the setup press and before the check.
+enum class Change {
+    None,
+    RemoveZFile,    // z4led.inc is gone
+    LinkIfTable,    // iftable.inc is a link to ../shared/iftable.inc, which holds its bytes
+    DanglingLink,   // iftable.inc is a link to a file that is not there
+    FolderForZFile, // z4led.inc is a folder
+    FifoForIfTable, // iftable.inc is a FIFO without a writer
+    LfLineEnds,     // t1234led.inc has LF line ends instead of CR LF
+    LinkToDevice,   // iftable.inc is a link to /dev/zero
+};
+
+struct CheckRow {
+    const char* name;
+    std::vector<std::string> setupPress; // the press that fills the folder; empty: none
+    Change change;
+    std::vector<std::string> check; // the check's options besides --check
+    int status;
+    // Each include file the check names, with its state, in the order of the
+    // press; the check names nothing else.
+    std::vector<std::pair<std::string, std::string>> states;
+    std::string errPart; // a part of stderr; empty: stderr is empty
+};
+
+const std::vector<std::string> kLed10 = {"-p", "all-led", "--xtal", "10"};
+
+const std::vector<CheckRow> kCheckRows = {
+    {"every_file_the_same",
+     kLed10,
+     Change::None,
+     kLed10,
+     0,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
+     ""},
+    {"vhf_uhf_the_same",
+     {"-p", "vhf-uhf-64"},
+     Change::None,
+     {"-p", "vhf-uhf-64"},
+     0,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}, {"t123uled.inc", "same"}},
+     ""},
+    {"another_crystal_differs",
+     kLed10,
+     Change::None,
+     {"-p", "all-led", "--xtal", "10.5"},
+     1,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "differs"}, {"z4led.inc", "differs"}},
+     ""},
+    {"another_if_differs_in_the_table_only",
+     kLed10,
+     Change::None,
+     {"-p", "all-led", "--xtal", "10", "--if", "10.7"},
+     1,
+     {{"iftable.inc", "differs"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
+     ""},
+    {"folder_of_another_press",
+     {"-p", "all-lcd", "--xtal", "10"},
+     Change::None,
+     kLed10,
+     1,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "missing"}, {"z4led.inc", "missing"}},
+     ""},
+    {"empty_folder",
+     {},
+     Change::None,
+     kLed10,
+     1,
+     {{"iftable.inc", "missing"}, {"t1234led.inc", "missing"}, {"z4led.inc", "missing"}},
+     ""},
+    {"missing_file",
+     kLed10,
+     Change::RemoveZFile,
+     kLed10,
+     1,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "missing"}},
+     ""},
+    {"link_to_elsewhere_is_compared_where_it_leads",
+     kLed10,
+     Change::LinkIfTable,
+     kLed10,
+     0,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
+     ""},
+    {"link_to_nothing_is_missing",
+     kLed10,
+     Change::DanglingLink,
+     kLed10,
+     1,
+     {{"iftable.inc", "missing"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
+     ""},
+    {"line_ends_only",
+     kLed10,
+     Change::LfLineEnds,
+     kLed10,
+     1,
+     {{"iftable.inc", "same"}, {"t1234led.inc", "differs"}, {"z4led.inc", "same"}},
+     ""},
+    {"file_that_is_a_folder", kLed10, Change::FolderForZFile, kLed10, 2, {}, "\"z4led.inc\""},
+    {"fifo_is_not_read", kLed10, Change::FifoForIfTable, kLed10, 2, {}, "\"iftable.inc\""},
+    {"link_to_a_device_is_not_read", kLed10, Change::LinkToDevice, kLed10, 2, {}, "\"iftable.inc\""},
+    {"press_refused_by_the_inputs",
+     kLed10,
+     Change::None,
+     {"-p", "all-led", "--xtal="},
+     2,
+     {},
+     "no include files"},
+    {"press_without_solution",
+     kLed10,
+     Change::None,
+     {"-p", "all-led", "--xtal", "0.5"},
+     2,
+     {},
+     "no include files"},
+    {"press_error",
+     kLed10,
+     Change::None,
+     {"-p", "all-led", "--predivider", "12 "},
+     2,
+     {},
+     "no include files"},
+};
+
+// Every entry under the working directory with its bytes or its kind.
+std::map<std::string, std::string> tree()
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        const std::string name = entry.path().string();
+        if (entry.is_symlink())
+            entries[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[name] = "<folder>";
+        else if (entry.is_regular_file())
+            entries[name] = test::readFile(name).value_or("?");
+        else
+            entries[name] = "<special>";
+    }
+    return entries;
+}
+
+std::string withLf(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+void applyChange(Change change)
+{
+    namespace fs = std::filesystem;
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::RemoveZFile:
+        fs::remove("folder/z4led.inc");
+        break;
+    case Change::LinkIfTable:
+        fs::create_directory("shared");
+        fs::rename("folder/iftable.inc", "shared/iftable.inc");
+        fs::create_symlink("../shared/iftable.inc", "folder/iftable.inc");
+        break;
+    case Change::DanglingLink:
+        fs::remove("folder/iftable.inc");
+        fs::create_symlink("../shared/iftable.inc", "folder/iftable.inc");
+        break;
+    case Change::FolderForZFile:
+        fs::remove("folder/z4led.inc");
+        fs::create_directory("folder/z4led.inc");
+        break;
+    case Change::FifoForIfTable:
+        fs::remove("folder/iftable.inc");
+        ASSERT_EQ(::mkfifo("folder/iftable.inc", 0600), 0);
+        break;
+    case Change::LfLineEnds:
+        test::writeFile("folder/t1234led.inc", withLf(*test::readFile("folder/t1234led.inc")));
+        break;
+    case Change::LinkToDevice:
+        fs::remove("folder/iftable.inc");
+        fs::create_symlink("/dev/zero", "folder/iftable.inc");
+        break;
+    }
+}
+
+std::vector<std::string> withArgs(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+class CliCheckTest : public testing::TestWithParam<CheckRow> {
+  protected:
+    void SetUp() override
+    {
+        if (test::cliIsWindowsProgram())
+            GTEST_SKIP() << "the folder's links and FIFOs are Linux's";
+        std::filesystem::create_directory("folder");
+        if (!GetParam().setupPress.empty()) {
+            const test::CliRun press = test::runCli(withArgs(GetParam().setupPress, {"--dir", "folder"}));
+            ASSERT_EQ(press.status, 0) << press.err;
+        }
+        applyChange(GetParam().change);
+    }
+
+    ScratchDir dir_;
+};
+
+TEST_P(CliCheckTest, TextNamesEachFileOfThePressAndWritesNothing)
+{
+    const CheckRow& row = GetParam();
+    const auto before = tree();
+    const test::CliRun run = test::runCli(withArgs(row.check, {"--check", "--dir", "folder"}));
+    EXPECT_EQ(run.status, row.status) << run.out << run.err;
+    EXPECT_EQ(tree(), before);
+    if (row.errPart.empty())
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(row.errPart), std::string::npos) << run.err;
+    if (row.status == 2)
+        return;
+    // Each file's line, then its changed lines indented by two blanks.
+    std::vector<std::pair<std::string, std::string>> states;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("  "))
+            continue;
+        const std::size_t equals = line.find('=');
+        ASSERT_NE(equals, std::string::npos) << line;
+        std::string name = line.substr(equals + 1);
+        name = name.substr(0, name.find(' '));
+        states.emplace_back(name, line.substr(0, equals));
+    }
+    EXPECT_EQ(states, row.states);
+}
+
+TEST_P(CliCheckTest, JsonHoldsTheSameStates)
+{
+    const CheckRow& row = GetParam();
+    const test::CliRun run = test::runCli(withArgs(row.check, {"--check", "--dir", "folder", "--json"}));
+    EXPECT_EQ(run.status, row.status);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["exit_status"], row.status);
+    EXPECT_EQ(json["folder"], "folder");
+    if (row.status == 2) {
+        EXPECT_FALSE(json["error"].is_null() && json["messages"].empty()) << run.out;
+        return;
+    }
+    EXPECT_TRUE(json["error"].is_null());
+    std::vector<std::pair<std::string, std::string>> states;
+    for (const auto& file : json["files"])
+        states.emplace_back(file["name"], file["state"]);
+    EXPECT_EQ(states, row.states);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CliCheckTest, testing::ValuesIn(kCheckRows), test::RowName());
+
+std::vector<std::string> linesWithoutEnds(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+}
+
+// A file that differs is followed by its changed lines: the folder's as "-",
+// the press's as "+", each under the head of its hunk, as a unified diff
+// without context shows them; in JSON the same lines.
+TEST(CliCheckDiffTest, ChangedLinesAreTheFolderAndThePressLines)
+{
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "one table for both systems is not needed here";
+    ScratchDir dir;
+    std::filesystem::create_directory("old");
+    std::filesystem::create_directory("new");
+    ASSERT_EQ(test::runCli(withArgs(kLed10, {"--dir", "old"})).status, 0);
+    const std::vector<std::string> newPress = {"-p", "all-led", "--xtal", "10.5"};
+    ASSERT_EQ(test::runCli(withArgs(newPress, {"--dir", "new"})).status, 0);
+    const auto before = linesWithoutEnds(*test::readFile("old/t1234led.inc"));
+    const auto after = linesWithoutEnds(*test::readFile("new/t1234led.inc"));
+    ASSERT_EQ(before.size(), after.size());
+
+    const test::CliRun run = test::runCli(withArgs(newPress, {"--check", "--dir", "old"}));
+    EXPECT_EQ(run.status, 1);
+    const std::size_t from = run.out.find("differs=t1234led.inc\n");
+    ASSERT_NE(from, std::string::npos) << run.out;
+    const std::string shown = run.out.substr(from, run.out.find("\n", from) == std::string::npos
+                                                       ? std::string::npos
+                                                       : run.out.find("z4led.inc", from) - from);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        ++changed;
+        const std::string hunk = "  @@ -" + std::to_string(i + 1) + " +" + std::to_string(i + 1) + " @@\n";
+        EXPECT_NE(shown.find(hunk + "  -" + before[i] + "\n  +" + after[i] + "\n"), std::string::npos)
+            << shown;
+    }
+    EXPECT_GT(changed, 0U);
+
+    const test::CliRun json = test::runCli(withArgs(newPress, {"--check", "--dir", "old", "--json"}));
+    const auto object = nlohmann::json::parse(json.out);
+    for (const auto& file : object["files"]) {
+        if (file["name"] != "t1234led.inc")
+            continue;
+        EXPECT_FALSE(file["diff"].empty());
+        for (const auto& line : file["diff"])
+            EXPECT_NE(shown.find("  " + line.get<std::string>() + "\n"), std::string::npos) << line;
+    }
+}
+
+// A check reads while another press holds the folder: it neither waits nor
+// ends with the busy error.
+TEST(CliCheckTurnTest, HeldFolderIsReadWithoutWaiting)
+{
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "a Linux press's hold is not a Windows press's";
+    ScratchDir dir;
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(test::runCli(withArgs(kLed10, {"--dir", "folder"})).status, 0);
+    const test::FolderHolder holder("folder");
+    ASSERT_TRUE(holder.holds());
+    const test::CliRun run = test::runCli(withArgs(kLed10, {"--check", "--dir", "folder"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+// --check writes nothing and compares one press: it goes with no option that
+// asks for something else.
+TEST(CliCheckUsageTest, OtherModesAreRefused)
+{
+    for (const std::string other : {"--dry-run", "--xtal-range=1:2:1", "--list-projects"}) {
+        const test::CliRun run = test::runCli({"--check", other});
+        EXPECT_EQ(run.status, 2) << other;
+        EXPECT_NE(run.err.find("--check goes with none of"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
+} // namespace kelvara
