@@ -37,7 +37,7 @@ std::string utf8(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
-std::string readProblem(int error)
+[[maybe_unused]] std::string readProblem(int error)
 {
     switch (error) {
     case EACCES:
@@ -220,9 +220,9 @@ std::vector<std::string> changedLines(std::string_view before, std::string_view 
         }
         lines.push_back("@@ -" + hunkRange(fromA, i - fromA) + " +" + hunkRange(fromB, j - fromB) + " @@");
         for (std::size_t k = fromA; k < i; ++k)
-            lines.push_back("-" + std::string(shown(a[k])));
+            lines.push_back(std::string(1, '-').append(shown(a[k])));
         for (std::size_t k = fromB; k < j; ++k)
-            lines.push_back("+" + std::string(shown(b[k])));
+            lines.push_back(std::string(1, '+').append(shown(b[k])));
     }
     return lines;
 }
