@@ -368,17 +368,17 @@ void addOptions(CLI::App& app, Bindings& b)
         ->option_text("P")
         ->transform(CLI::Validator(projectIndex, "P", "PROJECT"));
 
-    for (const InputFieldSpec& spec : kInputFields) {
-        b.fields[spec.field] = std::string(spec.initialText);
+    for (const InputFieldFacts& facts : kInputFields) {
+        b.fields[facts.field] = std::string(facts.initialText);
         const std::string defaults =
-            spec.field == InputField::Divide
+            facts.field == InputField::Divide
                 ? " (default: the window's text for the project: \"256\", \"64\", \"128\" for vhf-uhf-256, "
                   "vhf-uhf-64, vhf-uhf-128, else \"" +
-                      std::string(spec.initialText) + "\")"
-                : " (default \"" + std::string(spec.initialText) + "\")";
-        b.fieldOptions[spec.field] = app.add_option("--" + std::string(spec.name), b.fields[spec.field],
-                                                    helpText(std::string(spec.help) + defaults))
-                                         ->option_text("TEXT");
+                      std::string(facts.initialText) + "\")"
+                : " (default \"" + std::string(facts.initialText) + "\")";
+        b.fieldOptions[facts.field] = app.add_option("--" + std::string(facts.name), b.fields[facts.field],
+                                                     helpText(std::string(facts.help) + defaults))
+                                          ->option_text("TEXT");
     }
     app.add_option(
            "-d,--dir", b.options.dir,
@@ -527,11 +527,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
     }
     if (!*b.fieldOptions.at(InputField::Divide))
         b.fields[InputField::Divide] = std::string(predividerTextFor(options.project));
-    for (const InputFieldSpec& spec : kInputFields) {
-        if (spec.field == InputField::Divide || !*b.fieldOptions.at(spec.field))
+    for (const InputFieldFacts& facts : kInputFields) {
+        if (facts.field == InputField::Divide || !*b.fieldOptions.at(facts.field))
             continue;
-        if (const auto readAs = lossyReading(b.fields.at(spec.field)))
-            options.warnings.push_back("--" + std::string(spec.name) + " \"" + b.fields.at(spec.field) +
+        if (const auto readAs = lossyReading(b.fields.at(facts.field)))
+            options.warnings.push_back("--" + std::string(facts.name) + " \"" + b.fields.at(facts.field) +
                                        "\" is read as " + *readAs);
     }
     options.fields = b.fields;

@@ -14,7 +14,7 @@ namespace kelvara {
 // help, and the window's edit and caption controls. Every front end and test
 // takes its fields from here; `kelvara_press_table --fields` prints the table
 // as JSON.
-struct InputFieldSpec {
+struct InputFieldFacts {
     InputField field;
     std::string_view name;        // "xtal": the option --xtal, the address key xtal=
     std::string_view label;       // the window's caption, "Xtal [MHz]:"
@@ -25,7 +25,7 @@ struct InputFieldSpec {
     std::string_view caption;     // the window's caption control
 };
 
-inline constexpr std::array<InputFieldSpec, 7> kInputFields = {{
+inline constexpr std::array<InputFieldFacts, 7> kInputFields = {{
     {InputField::Xtal, "xtal", "Xtal [MHz]:", "", "10", "crystal frequency in MHz", "edtXtal", "lblXtal"},
     {InputField::IF, "if", "IF [MHz]:", "", "10", "intermediate frequency in MHz", "edtIF", "lblIF"},
     {InputField::Divide, "predivider", "Predivider ratio:", "", "1", "predivider ratio N", "lbledtDivide",
@@ -41,11 +41,11 @@ inline constexpr std::array<InputFieldSpec, 7> kInputFields = {{
 }};
 
 // The row of a field.
-constexpr const InputFieldSpec& inputFieldSpec(InputField field)
+constexpr const InputFieldFacts& inputFieldFacts(InputField field)
 {
-    for (const InputFieldSpec& spec : kInputFields)
-        if (spec.field == field)
-            return spec;
+    for (const InputFieldFacts& facts : kInputFields)
+        if (facts.field == field)
+            return facts;
     return kInputFields[0]; // every field has its row
 }
 

@@ -118,12 +118,12 @@ int main()
         presses.push_back(r);
     }
     Json fields = Json::array();
-    for (const InputFieldSpec& spec : kInputFields)
-        fields.push_back({{"name", spec.name},
-                          {"label", spec.label},
-                          {"row", spec.row},
-                          {"initial_text", spec.initialText},
-                          {"help", spec.help}});
+    for (const InputFieldFacts& facts : kInputFields)
+        fields.push_back({{"name", facts.name},
+                          {"label", facts.label},
+                          {"row", facts.row},
+                          {"initial_text", facts.initialText},
+                          {"help", facts.help}});
     const std::string out = Json{{"presses", presses}, {"fields", fields}}.dump(1) + "\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -14,7 +14,7 @@ namespace kelvara::test {
 
 namespace {
 
-// splitmix64: small, fully specified, the same on every machine. The order in
+// splitmix64: small, fully defined, the same on every machine. The order in
 // which a compiler evaluates the operands of one expression is its own choice, so
 // no expression here draws twice: each draw is a statement or an argument of its
 // own, or an element of a braced list (which is evaluated in order).

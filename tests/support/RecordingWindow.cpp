@@ -7,8 +7,8 @@ namespace kelvara::test {
 
 RecordingWindow::RecordingWindow(bool snapshotFiles) : snapshotFiles_(snapshotFiles)
 {
-    for (const InputFieldSpec& spec : kInputFields)
-        fields_[spec.field] = std::string(spec.initialText);
+    for (const InputFieldFacts& facts : kInputFields)
+        fields_[facts.field] = std::string(facts.initialText);
 }
 
 std::string RecordingWindow::fieldText(InputField field) const

@@ -97,29 +97,29 @@ class FieldTableTest : public QObject {
     void fieldMatchesTheForm()
     {
         QFETCH(int, position);
-        const InputFieldSpec& spec = kInputFields[static_cast<std::size_t>(position)];
-        const QString editName = qs(spec.edit);
+        const InputFieldFacts& facts = kInputFields[static_cast<std::size_t>(position)];
+        const QString editName = qs(facts.edit);
         QVERIFY2(form_.contains(editName), qPrintable(editName));
         const FormControl& edit = form_[editName];
         QCOMPARE(edit.className, QStringLiteral("QLineEdit"));
-        QCOMPARE(edit.text, qs(spec.initialText));
+        QCOMPARE(edit.text, qs(facts.initialText));
 
-        const QString captionName = qs(spec.caption);
+        const QString captionName = qs(facts.caption);
         QVERIFY2(form_.contains(captionName), qPrintable(captionName));
         const FormControl& caption = form_[captionName];
         QCOMPARE(caption.className, QStringLiteral("QLabel"));
-        QCOMPARE(caption.text, qs(spec.label));
+        QCOMPARE(caption.text, qs(facts.label));
         QCOMPARE(caption.buddy, editName);
 
         // A reading's row caption: a label with the table's text on the edit's line.
         int rowCaptions = 0;
         for (const FormControl& control : std::as_const(form_))
-            if (control.className == QLatin1String("QLabel") && control.text == qs(spec.row) &&
-                !spec.row.empty() && control.geometry.top() < edit.geometry.bottom() &&
+            if (control.className == QLatin1String("QLabel") && control.text == qs(facts.row) &&
+                !facts.row.empty() && control.geometry.top() < edit.geometry.bottom() &&
                 control.geometry.bottom() > edit.geometry.top() &&
                 control.geometry.right() < edit.geometry.left())
                 ++rowCaptions;
-        QCOMPARE(rowCaptions, spec.row.empty() ? 0 : 1);
+        QCOMPARE(rowCaptions, facts.row.empty() ? 0 : 1);
     }
 
     // Every edit of the form but the result fields (ledtT1 .. ledtZ) is in the
@@ -134,8 +134,8 @@ class FieldTableTest : public QObject {
             if (it->className == QLatin1String("QLineEdit") && !results.contains(it.key()))
                 edits.push_back(it.key());
         QStringList table;
-        for (const InputFieldSpec& spec : kInputFields)
-            table.push_back(qs(spec.edit));
+        for (const InputFieldFacts& facts : kInputFields)
+            table.push_back(qs(facts.edit));
         edits.sort();
         table.sort();
         QCOMPARE(edits, table);
