@@ -1,5 +1,7 @@
 #include "output/FolderCheck.h"
 
+#include "calc/Errors.h"
+
 #ifdef _WIN32
 #include "calc/WideText.h"
 
@@ -145,10 +147,11 @@ FolderChoice chooseIncludeFolder(const std::string& given)
     std::string base;
     if ((given.empty() || given.front() != '/') && !workingDirectory(base) && !given.empty()) {
         // Anything else would take the folder from somewhere the user did not mean.
+        const int error = errno;
         choice.folder = given;
-        choice.problem = "The folder " + quoted +
-                         " cannot be opened: the working directory cannot be named: " + std::strerror(errno) +
-                         ".";
+        choice.problem =
+            "The folder " + quoted +
+            " cannot be opened: the working directory cannot be named: " + systemErrorText(error) + ".";
         return choice;
     }
     choice.folder = absolutePath(given, base);
@@ -161,7 +164,7 @@ FolderChoice chooseIncludeFolder(const std::string& given)
         else if (error == ENOTDIR)
             choice.problem = quoted + " is not a folder.";
         else
-            choice.problem = "The folder " + quoted + " cannot be opened: " + std::strerror(error) + ".";
+            choice.problem = "The folder " + quoted + " cannot be opened: " + systemErrorText(error) + ".";
         return choice;
     }
     if (S_ISREG(st.st_mode)) {
