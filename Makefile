@@ -64,13 +64,11 @@ test-x87: build
 	@bash scripts/test-x87.sh build
 
 # The benchmarks of the core and the companion, then the page's, measured in
-# headless chromium. The `ci` preset builds no benchmarks: this configures
-# build/ with them when it has none.
-bench: setup
-	$(call configure,$(PRESET),build)
-	@grep -q '^KELVARA_BUILD_BENCH:BOOL=ON' build/CMakeCache.txt || cmake build -DKELVARA_BUILD_BENCH=ON
-	cmake --build --preset $(PRESET) -j$(JOBS)
-	$(MAKE) web
+# headless chromium. The `ci` preset builds no benchmarks: build/ gains them
+# here when it has none.
+bench: build web
+	@grep -q '^KELVARA_BUILD_BENCH:BOOL=ON' build/CMakeCache.txt || \
+	  { cmake build -DKELVARA_BUILD_BENCH=ON && cmake --build --preset $(PRESET) -j$(JOBS); }
 	build/bench/kelvara_bench
 	build/bench/window_bench
 	/usr/bin/python3 bench/web_bench.py build-web/kelvara.html
@@ -129,4 +127,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-arm64 build-windows build-web
+	rm -rf build build-sanitize build-arm64 build-windows build-web
