@@ -650,9 +650,18 @@ class CrystalTableTest(PageTest):
         driver = self.browser.driver
         driver.execute_script('const s = document.getElementById("table-scroll");'
                               's.scrollTop = arguments[0] === "top" ? 0 : s.scrollHeight;', where)
-        self.page.wait_for(lambda: driver.execute_script(
-            'return [...document.querySelectorAll("#table-rows td:first-child")].every((c) => c.textContent !== "…")'))
-        return driver.execute_script(VIEW_LINES)
+        # The lines drawn after the scroll (a frame later), each with its text,
+        # the first the table's top line or the last its last line; read in the
+        # one script, so no frame comes between the check and the texts.
+        script = ('const rows = [...document.querySelectorAll("#table-rows tr")];'
+                  'const count = document.getElementById("table-grid").getAttribute("aria-rowcount");'
+                  'if (rows.length === 0 || rows.some((r) => r.cells[0].textContent === "…")) return null;'
+                  'if (arguments[0] === "top" ? rows[0].getAttribute("aria-rowindex") !== "2"'
+                  '    : rows[rows.length - 1].getAttribute("aria-rowindex") !== count) return null;'
+                  f'return (() => {{ {VIEW_LINES} }})();')
+        lines = []
+        self.page.wait_for(lambda: (lines.extend(driver.execute_script(script, where) or []) or lines))
+        return lines
 
     # How the page gets its rows: from its worker, with no worker at all (the
     # page computes them itself), or from a worker that fails after two parts
