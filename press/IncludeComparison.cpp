@@ -46,6 +46,16 @@ std::string withoutCarriageReturns(std::string_view text)
     return plain;
 }
 
+// The text without what ends its last line (LF, CR LF or CR), if anything does.
+std::string_view withoutLastLineEnd(std::string_view text)
+{
+    if (text.ends_with('\n'))
+        text.remove_suffix(1);
+    if (text.ends_with('\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace
 
 std::string_view checkStateName(CheckedFile::State state)
@@ -118,9 +128,9 @@ IncludeCheck checkIncludeFiles(const std::vector<PassOutcome>& passes, bool ende
                                const std::vector<IncludeFile>& made, const PresentFiles& present)
 {
     IncludeCheck check;
-    check.pressComplete =
-        !endedByError && !passes.empty() &&
-        std::all_of(passes.begin(), passes.end(), [](const PassOutcome& outcome) { return outcome.result.found; });
+    check.pressComplete = !endedByError && !passes.empty() &&
+                          std::all_of(passes.begin(), passes.end(),
+                                      [](const PassOutcome& outcome) { return outcome.result.found; });
     if (!check.pressComplete)
         return check;
     for (const IncludeFile& file : made) {
@@ -144,6 +154,8 @@ IncludeCheck checkIncludeFiles(const std::vector<PassOutcome>& passes, bool ende
             checked.state = CheckedFile::State::Differs;
             if (withoutCarriageReturns(there.bytes) == withoutCarriageReturns(file.bytes))
                 checked.note = std::string(kOnlyLineEndsDiffer);
+            else if (withoutLastLineEnd(there.bytes) == withoutLastLineEnd(file.bytes))
+                checked.note = std::string(kOnlyLastLineEndDiffers);
             else
                 checked.diff = changedLines(there.bytes, file.bytes);
             if (!checked.note && checked.diff.empty())
