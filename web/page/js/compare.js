@@ -76,13 +76,14 @@ const Compare = (() => {
     const verdict = $('compare-verdict');
     verdict.textContent = verdictOf(report);
     result.dataset.status = String(report.status);
+    result.dataset.shown = String(Number(result.dataset.shown || 0) + 1); // comparisons shown so far
     result.classList.toggle('compare-good', report.status === 0);
     result.classList.toggle('compare-bad', report.status !== 0);
 
     // A press that made no files: its own messages, as its boxes show them.
     const messages = $('compare-messages');
-    const said = [...report.messages];
-    if (report.error !== null)
+    const said = report.status === 2 && report.failure ? [...report.messages] : [];
+    if (report.status === 2 && report.error !== null)
       said.push(report.error);
     messages.replaceChildren(...said.map((text) => {
       const line = document.createElement('p');
@@ -90,7 +91,7 @@ const Compare = (() => {
       line.textContent = text;
       return line;
     }));
-    messages.hidden = report.status !== 2 || said.length === 0;
+    messages.hidden = said.length === 0;
 
     const list = $('compare-list');
     list.replaceChildren();
