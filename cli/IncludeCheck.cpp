@@ -4,7 +4,6 @@
 #include "cli/ProjectNames.h"
 #include "output/MemoryIncludeWriter.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -117,59 +116,6 @@ void readPlainFile(const std::filesystem::path& path, FolderFile& file)
 #endif
 }
 
-// The file's lines, each with what ends it but the LF.
-std::vector<std::string_view> linesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) {
-            lines.push_back(text);
-            break;
-        }
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-std::string_view shown(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
-// "a" for one line, "a,b" else; a range of no lines names the line before it.
-std::string hunkRange(std::size_t start, std::size_t count)
-{
-    if (count == 1)
-        return std::to_string(start + 1);
-    return std::to_string(count == 0 ? start : start + 1) + "," + std::to_string(count);
-}
-
-std::string withoutCarriageReturns(std::string_view text)
-{
-    std::string plain;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(plain), [](char c) { return c != '\r'; });
-    return plain;
-}
-
-std::string_view stateName(CheckedFile::State state)
-{
-    switch (state) {
-    case CheckedFile::State::Same:
-        return "same";
-    case CheckedFile::State::Differs:
-        return "differs";
-    case CheckedFile::State::Missing:
-        return "missing";
-    case CheckedFile::State::Unreadable:
-        return "unreadable";
-    }
-    return "";
-}
-
 } // namespace
 
 FolderFile readFolderFile(const std::string& folder, std::string_view name)
@@ -190,109 +136,30 @@ FolderFile readFolderFile(const std::string& folder, std::string_view name)
     return file;
 }
 
-std::vector<std::string> changedLines(std::string_view before, std::string_view after)
-{
-    const std::vector<std::string_view> a = linesOf(before);
-    const std::vector<std::string_view> b = linesOf(after);
-    // The longest common subsequence of the lines, from the ends backwards.
-    std::vector<std::vector<std::uint32_t>> common(a.size() + 1, std::vector<std::uint32_t>(b.size() + 1));
-    for (std::size_t i = a.size(); i-- > 0;)
-        for (std::size_t j = b.size(); j-- > 0;)
-            common[i][j] =
-                a[i] == b[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() || j < b.size()) {
-        if (i < a.size() && j < b.size() && a[i] == b[j]) {
-            ++i;
-            ++j;
-            continue;
-        }
-        // A hunk: the lines up to the next common one.
-        const std::size_t fromA = i;
-        const std::size_t fromB = j;
-        while ((i < a.size() || j < b.size()) && !(i < a.size() && j < b.size() && a[i] == b[j])) {
-            if (j == b.size() || (i < a.size() && common[i + 1][j] >= common[i][j + 1]))
-                ++i;
-            else
-                ++j;
-        }
-        lines.push_back("@@ -" + hunkRange(fromA, i - fromA) + " +" + hunkRange(fromB, j - fromB) + " @@");
-        for (std::size_t k = fromA; k < i; ++k)
-            lines.push_back(std::string(1, '-').append(shown(a[k])));
-        for (std::size_t k = fromB; k < j; ++k)
-            lines.push_back(std::string(1, '+').append(shown(b[k])));
-    }
-    return lines;
-}
-
-int CheckReport::exitStatus() const
-{
-    if (press.exitStatus() != kExitDone)
-        return kExitError;
-    int status = kExitDone;
-    for (const CheckedFile& file : files) {
-        if (file.state == CheckedFile::State::Unreadable)
-            return kExitError;
-        if (file.state != CheckedFile::State::Same)
-            status = kExitRefused;
-    }
-    return status;
-}
-
 CheckReport runCheck(const CliOptions& options, char32_t decimalSeparator)
 {
     CheckReport report;
     MemoryIncludeWriter memory;
     report.press = runPress(options, decimalSeparator, &memory);
-    if (report.press.exitStatus() != kExitDone)
-        return report;
-    for (const IncludeFile& made : memory.files()) {
-        CheckedFile checked;
-        checked.name = made.name;
-        const FolderFile present = readFolderFile(options.dir, made.name);
-        checked.link = present.link;
-        switch (present.kind) {
-        case FolderFile::Kind::Missing:
-            checked.state = CheckedFile::State::Missing;
-            break;
-        case FolderFile::Kind::Problem:
-            checked.state = CheckedFile::State::Unreadable;
-            checked.problem = present.problem;
-            break;
-        case FolderFile::Kind::Plain:
-            if (present.bytes == made.bytes) {
-                checked.state = CheckedFile::State::Same;
-                break;
-            }
-            checked.state = CheckedFile::State::Differs;
-            if (withoutCarriageReturns(present.bytes) == withoutCarriageReturns(made.bytes))
-                checked.note = "only the line ends differ: the press ends every line with CR LF";
-            else
-                checked.diff = changedLines(present.bytes, made.bytes);
-            if (!checked.note && checked.diff.empty())
-                checked.note = "only the end of the last line differs";
-            break;
-        }
-        report.files.push_back(std::move(checked));
-    }
+    report.check =
+        checkIncludeFiles(report.press.passes, report.press.error.has_value(), memory.files(),
+                          [&](std::string_view name) { return readFolderFile(options.dir, name); });
     return report;
 }
 
 std::string checkText(const CheckReport& report)
 {
-    if (report.press.exitStatus() != kExitDone) {
+    if (!report.check.pressComplete) {
         // The press's own lines: its passes and messages; it has no files.
         PressReport press = report.press;
         press.files.clear();
         return pressText(press);
     }
     std::string text;
-    for (const CheckedFile& file : report.files) {
+    for (const CheckedFile& file : report.check.files) {
         if (file.state == CheckedFile::State::Unreadable)
             continue;
-        text += std::string(stateName(file.state)) + "=" + file.name;
+        text += std::string(checkStateName(file.state)) + "=" + file.name;
         if (file.link)
             text += " link=" + *file.link;
         text += '\n';
@@ -306,12 +173,12 @@ std::string checkText(const CheckReport& report)
 
 std::string checkErrorText(const CheckReport& report)
 {
-    if (report.press.exitStatus() != kExitDone) {
+    if (!report.check.pressComplete) {
         std::string text = pressErrorText(report.press);
-        return text + std::string(kProgramName) + ": the press makes no include files to compare\n";
+        return text + std::string(kProgramName) + ": " + std::string(kNoFilesToCompare) + "\n";
     }
     std::string text;
-    for (const CheckedFile& file : report.files)
+    for (const CheckedFile& file : report.check.files)
         if (file.state == CheckedFile::State::Unreadable)
             text += std::string(kProgramName) + ": cannot check \"" + file.name + "\" in the folder \"" +
                     report.press.folder + "\": " + file.problem + "\n";
@@ -324,9 +191,9 @@ std::string checkJson(const CheckReport& report, const std::vector<std::string>&
     Json error = report.press.error
                      ? errorJson(*report.press.error, report.press.errorFile, report.press.folder)
                      : Json(nullptr);
-    for (const CheckedFile& file : report.files) {
+    for (const CheckedFile& file : report.check.files) {
         files.push_back({{"name", file.name},
-                         {"state", stateName(file.state)},
+                         {"state", checkStateName(file.state)},
                          {"link", file.link ? Json(*file.link) : Json(nullptr)},
                          {"diff", file.diff},
                          {"note", file.note ? Json(*file.note) : Json(nullptr)}});

@@ -1,7 +1,7 @@
-// The browser edition's one door into the core: a press of Calculate and the
-// rows of a crystal table, called from the page's JavaScript through embind.
-// Everything a press decides (checks, messages, searches, file bytes) happens
-// here in the core; the page only shows what a press did, in its order.
+// The browser edition's one door into the core: a press of Calculate, the
+// check of include files a person hands in, and the rows of a crystal table, called from the page's
+// JavaScript through embind. Everything a press decides (checks, messages, searches, file bytes) happens here
+// in the core; the page only shows what a press did, in its order.
 
 #include "calc/Errors.h"
 #include "calc/Projects.h"
@@ -9,6 +9,7 @@
 #include "press/CalculateCommand.h"
 #include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
+#include "press/IncludeComparison.h"
 #include "press/PressEnvironment.h"
 #include "table/CrystalTable.h"
 #include "web/PressFiles.h"
@@ -84,6 +85,8 @@ class PageWindow : public CalcWindow {
     void restoreCursor() override {}
     void processPendingEvents() override {}
 
+    void passSearched(const PassOutcome& outcome) override { passes_.push_back(outcome); }
+
     void fileWritten(std::string_view name) override
     {
         val event = val::object();
@@ -94,12 +97,14 @@ class PageWindow : public CalcWindow {
     }
 
     const val& events() const { return events_; }
+    const std::vector<PassOutcome>& passes() const { return passes_; }
 
   private:
     std::map<InputField, std::string> fields_;
     int project_;
     const PressFiles& files_;
     val events_ = val::array();
+    std::vector<PassOutcome> passes_;
 };
 
 // One press of Calculate. `input`: {project: 0..10 (or -1), separator: the
@@ -108,10 +113,10 @@ class PageWindow : public CalcWindow {
 // "result", field, text} | {kind: "information", text} | {kind: "file", name,
 // bytes}], error: the error box's text or null}. The include files are written
 // into memory only; the page saves them.
-val press(const val& input)
+// The press of `input` into `files` through `window`: {error: the error box's
+// text or null}.
+val pressInto(const val& input, PageWindow& window, const PressFiles& files)
 {
-    PressFiles files;
-    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
     val result = val::object();
     result.set("error", val::null());
     CalculateCommand command;
@@ -123,7 +128,76 @@ val press(const val& input)
     } catch (const std::exception& error) {
         result.set("error", errorBoxText(error.what()));
     }
+    return result;
+}
+
+val press(const val& input)
+{
+    PressFiles files;
+    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
+    val result = pressInto(input, window, files);
     result.set("events", window.events());
+    return result;
+}
+
+// The check of the files a person hands in against a press in memory.
+// `input`: as for press, plus files: [{name, bytes (Uint8Array)} or {name,
+// problem: why it could not be read}]. Returns {status: the check's exit
+// status (0 same, 1 differs or missing, 2 failed), failure: why it failed or
+// null, messages: [the press's information texts], error: the error box's
+// text or null, files: [{name, state, diff: [lines], note, problem}], one per
+// file of the press in its order}. Files handed in that the press does not
+// write are not named.
+val checkFiles(const val& input)
+{
+    PressFiles files;
+    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
+    val result = pressInto(input, window, files);
+    // What was handed in under each name: its bytes, or why it could not be read.
+    std::map<std::string, PresentFile, std::less<>> handedIn;
+    const val given = input["files"];
+    const auto count = given["length"].as<unsigned>();
+    for (unsigned i = 0; i < count; ++i) {
+        const val file = given[i];
+        PresentFile present;
+        if (file["problem"].isString()) {
+            present.kind = PresentFile::Kind::Problem;
+            present.problem = file["problem"].as<std::string>();
+        } else {
+            const auto bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(file["bytes"]);
+            present.kind = PresentFile::Kind::Plain;
+            present.bytes.assign(bytes.begin(), bytes.end());
+        }
+        handedIn[file["name"].as<std::string>()] = std::move(present);
+    }
+    const IncludeCheck check = checkIncludeFiles(
+        window.passes(), !result["error"].isNull(), files.files(), [&](std::string_view name) {
+            const auto found = handedIn.find(name);
+            return found != handedIn.end() ? found->second : PresentFile{};
+        });
+    val messages = val::array();
+    const val events = window.events();
+    const auto eventCount = events["length"].as<unsigned>();
+    for (unsigned i = 0; i < eventCount; ++i)
+        if (events[i]["kind"].as<std::string>() == "information")
+            messages.call<void>("push", events[i]["text"]);
+    val checked = val::array();
+    for (const CheckedFile& file : check.files) {
+        val entry = val::object();
+        entry.set("name", file.name);
+        entry.set("state", std::string(checkStateName(file.state)));
+        val diff = val::array();
+        for (const std::string& line : file.diff)
+            diff.call<void>("push", line);
+        entry.set("diff", diff);
+        entry.set("note", file.note ? val(*file.note) : val::null());
+        entry.set("problem", file.problem);
+        checked.call<void>("push", entry);
+    }
+    result.set("status", check.exitStatus());
+    result.set("failure", check.pressComplete ? val::null() : val(std::string(kNoFilesToCompare)));
+    result.set("messages", messages);
+    result.set("files", checked);
     return result;
 }
 
@@ -341,6 +415,7 @@ val tableCsv(const val& input)
 EMSCRIPTEN_BINDINGS(kelvara)
 {
     emscripten::function("press", &press);
+    emscripten::function("checkFiles", &checkFiles);
     emscripten::function("projects", &projects);
     emscripten::function("predividerText", &predividerText);
     emscripten::function("fieldNames", &fieldNames);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvara::web {
 
@@ -17,6 +18,8 @@ class PressFiles {
     PressFiles& operator=(const PressFiles&) = delete;
 
     const IncludeFolder& folder() const { return folder_; }
+    // The files the press wrote, in the order it wrote them.
+    const std::vector<IncludeFile>& files() const { return memory_.files(); }
     // The bytes of the file the press wrote by that name.
     std::string bytesOf(std::string_view name) const
     {

@@ -1,10 +1,15 @@
 // --check: the press runs in memory and each include file it would write is
-// compared with the folder's. The folder is set up by a real press of the
-// program and then changed; the check must name each file's state, show the
-// changed lines, keep to the files of its own press, write nothing and not
-// wait for a folder another press holds.
+// compared with the folder's. The core's table of checks (CheckTable.h) is run
+// through the program with its files put into a folder; the folder's own
+// cases (links, a folder, a FIFO or a device in a file's place) are set up by
+// a real press of the program and then changed. The check must name each
+// file's state, show the changed lines, keep to the files of its own press,
+// write nothing and not wait for a folder another press holds.
 
+#include "calc/Projects.h"
+#include "press/FieldNames.h"
 #include "tests/cli/CliRun.h"
+#include "tests/core/CheckTable.h"
 #include "tests/support/FolderHolder.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
@@ -27,19 +32,16 @@ using test::ScratchDir;
 
 // What is done to the folder after the setup press and before the check.
 enum class Change {
-    None,
-    RemoveZFile,    // z4led.inc is gone
     LinkIfTable,    // iftable.inc is a link to ../shared/iftable.inc, which holds its bytes
     DanglingLink,   // iftable.inc is a link to a file that is not there
     FolderForZFile, // z4led.inc is a folder
     FifoForIfTable, // iftable.inc is a FIFO without a writer
-    LfLineEnds,     // t1234led.inc has LF line ends instead of CR LF
     LinkToDevice,   // iftable.inc is a link to /dev/zero
 };
 
 struct CheckRow {
     const char* name;
-    std::vector<std::string> setupPress; // the press that fills the folder; empty: none
+    std::vector<std::string> setupPress; // the press that fills the folder
     Change change;
     std::vector<std::string> check; // the check's options besides --check
     int status;
@@ -52,55 +54,6 @@ struct CheckRow {
 const std::vector<std::string> kLed10 = {"-p", "all-led", "--xtal", "10"};
 
 const std::vector<CheckRow> kCheckRows = {
-    {"every_file_the_same",
-     kLed10,
-     Change::None,
-     kLed10,
-     0,
-     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
-     ""},
-    {"vhf_uhf_the_same",
-     {"-p", "vhf-uhf-64"},
-     Change::None,
-     {"-p", "vhf-uhf-64"},
-     0,
-     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}, {"t123uled.inc", "same"}},
-     ""},
-    {"another_crystal_differs",
-     kLed10,
-     Change::None,
-     {"-p", "all-led", "--xtal", "10.5"},
-     1,
-     {{"iftable.inc", "same"}, {"t1234led.inc", "differs"}, {"z4led.inc", "differs"}},
-     ""},
-    {"another_if_differs_in_the_table_only",
-     kLed10,
-     Change::None,
-     {"-p", "all-led", "--xtal", "10", "--if", "10.7"},
-     1,
-     {{"iftable.inc", "differs"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
-     ""},
-    {"folder_of_another_press",
-     {"-p", "all-lcd", "--xtal", "10"},
-     Change::None,
-     kLed10,
-     1,
-     {{"iftable.inc", "same"}, {"t1234led.inc", "missing"}, {"z4led.inc", "missing"}},
-     ""},
-    {"empty_folder",
-     {},
-     Change::None,
-     kLed10,
-     1,
-     {{"iftable.inc", "missing"}, {"t1234led.inc", "missing"}, {"z4led.inc", "missing"}},
-     ""},
-    {"missing_file",
-     kLed10,
-     Change::RemoveZFile,
-     kLed10,
-     1,
-     {{"iftable.inc", "same"}, {"t1234led.inc", "same"}, {"z4led.inc", "missing"}},
-     ""},
     {"link_to_elsewhere_is_compared_where_it_leads",
      kLed10,
      Change::LinkIfTable,
@@ -115,37 +68,9 @@ const std::vector<CheckRow> kCheckRows = {
      1,
      {{"iftable.inc", "missing"}, {"t1234led.inc", "same"}, {"z4led.inc", "same"}},
      ""},
-    {"line_ends_only",
-     kLed10,
-     Change::LfLineEnds,
-     kLed10,
-     1,
-     {{"iftable.inc", "same"}, {"t1234led.inc", "differs"}, {"z4led.inc", "same"}},
-     ""},
     {"file_that_is_a_folder", kLed10, Change::FolderForZFile, kLed10, 2, {}, "\"z4led.inc\""},
     {"fifo_is_not_read", kLed10, Change::FifoForIfTable, kLed10, 2, {}, "\"iftable.inc\""},
     {"link_to_a_device_is_not_read", kLed10, Change::LinkToDevice, kLed10, 2, {}, "\"iftable.inc\""},
-    {"press_refused_by_the_inputs",
-     kLed10,
-     Change::None,
-     {"-p", "all-led", "--xtal="},
-     2,
-     {},
-     "no include files"},
-    {"press_without_solution",
-     kLed10,
-     Change::None,
-     {"-p", "all-led", "--xtal", "0.5"},
-     2,
-     {},
-     "no include files"},
-    {"press_error",
-     kLed10,
-     Change::None,
-     {"-p", "all-led", "--predivider", "12 "},
-     2,
-     {},
-     "no include files"},
 };
 
 // Every entry under the working directory with its bytes or its kind.
@@ -166,21 +91,10 @@ std::map<std::string, std::string> tree()
     return entries;
 }
 
-std::string withLf(std::string text)
-{
-    std::erase(text, '\r');
-    return text;
-}
-
 void applyChange(Change change)
 {
     namespace fs = std::filesystem;
     switch (change) {
-    case Change::None:
-        break;
-    case Change::RemoveZFile:
-        fs::remove("folder/z4led.inc");
-        break;
     case Change::LinkIfTable:
         fs::create_directory("shared");
         fs::rename("folder/iftable.inc", "shared/iftable.inc");
@@ -197,9 +111,6 @@ void applyChange(Change change)
     case Change::FifoForIfTable:
         fs::remove("folder/iftable.inc");
         ASSERT_EQ(::mkfifo("folder/iftable.inc", 0600), 0);
-        break;
-    case Change::LfLineEnds:
-        test::writeFile("folder/t1234led.inc", withLf(*test::readFile("folder/t1234led.inc")));
         break;
     case Change::LinkToDevice:
         fs::remove("folder/iftable.inc");
@@ -221,64 +132,145 @@ class CliCheckTest : public testing::TestWithParam<CheckRow> {
         if (test::cliIsWindowsProgram())
             GTEST_SKIP() << "the folder's links and FIFOs are Linux's";
         std::filesystem::create_directory("folder");
-        if (!GetParam().setupPress.empty()) {
-            const test::CliRun press = test::runCli(withArgs(GetParam().setupPress, {"--dir", "folder"}));
-            ASSERT_EQ(press.status, 0) << press.err;
-        }
+        const test::CliRun press = test::runCli(withArgs(GetParam().setupPress, {"--dir", "folder"}));
+        ASSERT_EQ(press.status, 0) << press.err;
         applyChange(GetParam().change);
     }
 
     ScratchDir dir_;
 };
 
-TEST_P(CliCheckTest, TextNamesEachFileOfThePressAndWritesNothing)
+// What a check is to give: its exit status, each file's state and note, and
+// a part of stderr (empty: stderr is empty).
+struct Expected {
+    int status;
+    std::vector<std::pair<std::string, std::string>> states;
+    std::string errPart;
+    std::map<std::string, std::string> notes = {};
+};
+
+void expectText(const std::vector<std::string>& check, const Expected& expected)
 {
-    const CheckRow& row = GetParam();
     const auto before = tree();
-    const test::CliRun run = test::runCli(withArgs(row.check, {"--check", "--dir", "folder"}));
-    EXPECT_EQ(run.status, row.status) << run.out << run.err;
+    const test::CliRun run = test::runCli(withArgs(check, {"--check", "--dir", "folder"}));
+    EXPECT_EQ(run.status, expected.status) << run.out << run.err;
     EXPECT_EQ(tree(), before);
-    if (row.errPart.empty())
+    if (expected.errPart.empty())
         EXPECT_EQ(run.err, "");
     else
-        EXPECT_NE(run.err.find(row.errPart), std::string::npos) << run.err;
-    if (row.status == 2)
+        EXPECT_NE(run.err.find(expected.errPart), std::string::npos) << run.err;
+    if (expected.status == 2 && expected.states.empty())
         return;
-    // Each file's line, then its changed lines indented by two blanks.
+    // Each file's line, then its note or its changed lines indented by two
+    // blanks.
     std::vector<std::pair<std::string, std::string>> states;
+    std::map<std::string, std::string> notes;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("  "))
+        if (line.starts_with("  ")) {
+            ASSERT_FALSE(states.empty()) << line;
+            if (!line.starts_with("  @@") && !line.starts_with("  -") && !line.starts_with("  +"))
+                notes[states.back().first] = line.substr(2);
             continue;
+        }
         const std::size_t equals = line.find('=');
         ASSERT_NE(equals, std::string::npos) << line;
         std::string name = line.substr(equals + 1);
         name = name.substr(0, name.find(' '));
         states.emplace_back(name, line.substr(0, equals));
     }
-    EXPECT_EQ(states, row.states);
+    // The text names no file it cannot read: stderr does.
+    std::vector<std::pair<std::string, std::string>> readable;
+    for (const auto& state : expected.states)
+        if (state.second != "unreadable")
+            readable.push_back(state);
+    EXPECT_EQ(states, readable);
+    EXPECT_EQ(notes, expected.notes);
+}
+
+void expectJson(const std::vector<std::string>& check, const Expected& expected)
+{
+    const test::CliRun run = test::runCli(withArgs(check, {"--check", "--dir", "folder", "--json"}));
+    EXPECT_EQ(run.status, expected.status);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["exit_status"], expected.status);
+    EXPECT_EQ(json["folder"], "folder");
+    if (expected.status == 2) {
+        EXPECT_FALSE(json["error"].is_null() && json["messages"].empty()) << run.out;
+        if (expected.states.empty())
+            return;
+    } else {
+        EXPECT_TRUE(json["error"].is_null());
+    }
+    std::vector<std::pair<std::string, std::string>> states;
+    std::map<std::string, std::string> notes;
+    for (const auto& file : json["files"]) {
+        states.emplace_back(file["name"], file["state"]);
+        if (!file["note"].is_null())
+            notes[file["name"]] = file["note"];
+    }
+    EXPECT_EQ(states, expected.states);
+    EXPECT_EQ(notes, expected.notes);
+}
+
+TEST_P(CliCheckTest, TextNamesEachFileOfThePressAndWritesNothing)
+{
+    const CheckRow& row = GetParam();
+    expectText(row.check, {row.status, row.states, row.errPart});
 }
 
 TEST_P(CliCheckTest, JsonHoldsTheSameStates)
 {
     const CheckRow& row = GetParam();
-    const test::CliRun run = test::runCli(withArgs(row.check, {"--check", "--dir", "folder", "--json"}));
-    EXPECT_EQ(run.status, row.status);
-    const auto json = nlohmann::json::parse(run.out);
-    EXPECT_EQ(json["exit_status"], row.status);
-    EXPECT_EQ(json["folder"], "folder");
-    if (row.status == 2) {
-        EXPECT_FALSE(json["error"].is_null() && json["messages"].empty()) << run.out;
-        return;
-    }
-    EXPECT_TRUE(json["error"].is_null());
-    std::vector<std::pair<std::string, std::string>> states;
-    for (const auto& file : json["files"])
-        states.emplace_back(file["name"], file["state"]);
-    EXPECT_EQ(states, row.states);
+    expectJson(row.check, {row.status, row.states, row.errPart});
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, CliCheckTest, testing::ValuesIn(kCheckRows), test::RowName());
+
+// The core's checks through the program: the files there are put into the
+// folder, and the press is given as options, the project by name and every
+// field by its text.
+class CliCheckTableTest : public testing::TestWithParam<test::CheckCase> {
+  protected:
+    void SetUp() override
+    {
+        if (GetParam().change == test::ThereChange::UnreadableZFile)
+            GTEST_SKIP() << "the folder's cases of files it cannot read are CliCheckTest's";
+        std::filesystem::create_directory("folder");
+        for (const auto& [name, bytes] : test::filesThere(GetParam()))
+            test::writeFile("folder/" + name, bytes);
+    }
+
+    static std::vector<std::string> options(const test::CheckPress& press)
+    {
+        const test::RecordingWindow window = test::windowFor(press);
+        std::vector<std::string> args = {
+            "-p", std::string(kProjects[static_cast<std::size_t>(press.project)].name)};
+        for (const auto& [field, name] : kInputFieldNames)
+            args.push_back("--" + std::string(name) + "=" + window.fieldText(field));
+        return args;
+    }
+
+    static Expected expected()
+    {
+        const test::CheckCase& c = GetParam();
+        return {c.status, c.states, c.status == 2 ? "no include files" : "", c.notes};
+    }
+
+    ScratchDir dir_;
+};
+
+TEST_P(CliCheckTableTest, TextNamesEachFileOfThePressAndWritesNothing)
+{
+    expectText(options(GetParam().press), expected());
+}
+
+TEST_P(CliCheckTableTest, JsonHoldsTheSameStates)
+{
+    expectJson(options(GetParam().press), expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, CliCheckTableTest, testing::ValuesIn(test::kCheckCases), test::RowName());
 
 std::vector<std::string> linesWithoutEnds(const std::string& bytes)
 {

@@ -14,12 +14,19 @@
 // Every press starts from an empty folder; "files" and "file_names" are what it
 // leaves there.
 //
+// The core's table of checks (CheckTable.h), for the page's comparison with
+// the files a person picks: "checks": [{"name", "project", "fields" (all seven),
+// "files": {<name>: bytes as code points} (the files there), "unreadable":
+// [names there that cannot be read], "status": the check's exit status,
+// "states": [[name, state]] in the press's order, "notes": {<name>: note}}].
+//
 // Beside the presses, the core's table of the input fields (press/InputFields.h),
 // for the page's form: "fields": [{"name", "label", "row" (the reading's row
 // caption, or ""), "initial_text", "help"}], in the table's order.
 
 #include "press/FieldNames.h"
 #include "press/InputFields.h"
+#include "tests/core/CheckTable.h"
 #include "tests/core/InputTable.h"
 #include "tests/core/RunTable.h"
 
@@ -117,6 +124,27 @@ int main()
         r["messages"].push_back(c.message);
         presses.push_back(r);
     }
+    Json checks = Json::array();
+    for (const auto& c : test::kCheckCases) {
+        const test::RecordingWindow window = test::windowFor(c.press);
+        Json r = row("checks", c.name, window, U'.');
+        Json files = Json::object();
+        for (const auto& [name, bytes] : test::filesThere(c))
+            files[name] = asLatin1(bytes);
+        Json states = Json::array();
+        for (const auto& [name, state] : c.states)
+            states.push_back({name, state});
+        checks.push_back(
+            {{"name", c.name},
+             {"project", c.press.project},
+             {"fields", r["fields"]},
+             {"files", files},
+             {"unreadable",
+              c.change == test::ThereChange::UnreadableZFile ? Json::array({"z4led.inc"}) : Json::array()},
+             {"status", c.status},
+             {"states", states},
+             {"notes", c.notes}});
+    }
     Json fields = Json::array();
     for (const InputFieldFacts& facts : kInputFields)
         fields.push_back({{"name", facts.name},
@@ -124,6 +152,6 @@ int main()
                           {"row", facts.row},
                           {"initial_text", facts.initialText},
                           {"help", facts.help}});
-    const std::string out = Json{{"presses", presses}, {"fields", fields}}.dump(1) + "\n";
+    const std::string out = Json{{"presses", presses}, {"checks", checks}, {"fields", fields}}.dump(1) + "\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -595,6 +595,168 @@ class NetworkTest(PageTest):
 
 # A probe of the page's main thread: every task longer than 50 ms that the
 # browser reports from now on.
+def check_table():
+    out = subprocess.run([ARGS.press_table], check=True, capture_output=True).stdout
+    return json.loads(out)['checks']
+
+
+RESULT_OF_COMPARISON = '''
+const result = document.getElementById('compare-result');
+return {
+  shown: Number(result.dataset.shown || 0), hidden: result.hidden, status: Number(result.dataset.status),
+  verdict: document.getElementById('compare-verdict').textContent,
+  messages: [...document.querySelectorAll('#compare-messages p')].map((p) => p.textContent),
+  files: [...document.querySelectorAll('#compare-list li')].map((li) => {
+    const diff = li.querySelector('pre');
+    const note = li.querySelector('.compare-note');
+    return { name: li.dataset.file, state: li.dataset.state, note: note ? note.textContent : null,
+             diff: diff ? diff.textContent.split('\\n').slice(0, -1) : [] };
+  }),
+};'''
+
+DROP_FILES = '''
+const [target, files] = arguments;
+const transfer = new DataTransfer();
+for (const [name, text] of Object.entries(files)) {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  transfer.items.add(new File([bytes], name));
+}
+const element = document.getElementById(target);
+for (const kind of ['dragenter', 'dragover', 'drop'])
+  element.dispatchEvent(new DragEvent(kind, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+'''
+
+
+class CompareTest(PageTest):
+    """"Compare with files…": the core's table of checks (exported by
+    kelvara_press_table) on the page, the files there picked through the
+    file input beside a file of another kind, against what kelvara-cli
+    --check --json prints for a folder that holds the same files: each file
+    of the press named with its state, note and changed lines, the verdict,
+    the press's own message when it makes no files; nothing saved."""
+
+    FOREIGN = ('counter.asm', '; the firmware itself, not the check\'s business\r\n')
+
+    def folder_of(self, files):
+        """A folder holding `files` ({name: bytes as code points}) and a file
+        of another kind; returns the paths of all."""
+        folder = tempfile.mkdtemp(prefix='kelvara-compare-')
+        self.addCleanup(shutil.rmtree, folder, True)
+        for name, text in {**files, self.FOREIGN[0]: self.FOREIGN[1]}.items():
+            with open(os.path.join(folder, name), 'wb') as file:
+                file.write(text.encode('latin-1'))
+        return folder, sorted(os.path.join(folder, name) for name in os.listdir(folder))
+
+    def comparison(self):
+        return self.browser.driver.execute_script(RESULT_OF_COMPARISON)
+
+    def compare(self, paths):
+        """Picks the files through the page's file input; returns the result
+        shown."""
+        shown = self.comparison()['shown']
+        self.page.element('compare-input').send_keys('\n'.join(paths))
+        self.page.wait_for(lambda: self.comparison()['shown'] > shown)
+        return self.comparison()
+
+    def fill(self, row):
+        self.page.choose_project(row['project'])
+        for name, text in row['fields'].items():
+            self.page.set_field(FIELD_IDS[name], text)
+
+    def companion(self, row, folder):
+        names = {p['index']: p['name'] for p in json.loads(subprocess.run(
+            [ARGS.cli, '--list-projects', '--json'], check=True, capture_output=True).stdout)}
+        args = [ARGS.cli, '--check', '--json', '--dir', folder, '-p', names[row['project']]]
+        args += [f'--{name}={text}' for name, text in row['fields'].items()]
+        run = subprocess.run(args, capture_output=True)
+        return run.returncode, json.loads(run.stdout), run.stderr.decode()
+
+    def test_every_check_of_the_core_as_the_companion_gives_it(self):
+        checked = []
+        for row in check_table():
+            if row['unreadable']:
+                continue  # picked files are read whole when picked; the folder's cases are the companion's
+            with self.subTest(row=row['name']):
+                folder, paths = self.folder_of(row['files'])
+                self.fill(row)
+                shown = self.compare(paths)
+                status, cli, err = self.companion(row, folder)
+                self.assertFalse(shown['hidden'])
+                self.assertEqual(shown['status'], row['status'])
+                self.assertEqual(status, row['status'])
+                self.assertEqual([[f['name'], f['state']] for f in shown['files']], row['states'])
+                self.assertEqual({f['name']: f['note'] for f in shown['files'] if f['note'] is not None},
+                                 row['notes'])
+                self.assertEqual([(f['name'], f['state'], f['diff'], f['note']) for f in shown['files']],
+                                 [(f['name'], f['state'], f['diff'], f['note']) for f in cli['files']])
+                self.assertNotIn(self.FOREIGN[0], shown['verdict'] + str(shown['files']))
+                if row['status'] == 2:
+                    # The press's own message is the check's failure.
+                    said = cli['messages'] + ([cli['error']['text']] if cli['error'] else [])
+                    self.assertTrue(said)
+                    self.assertEqual(shown['messages'], said)
+                    self.assertIn('the press makes no include files to compare', shown['verdict'])
+                    self.assertIn('the press makes no include files to compare', err)
+                else:
+                    self.assertEqual(shown['messages'], [])
+                    self.assertTrue(shown['verdict'].startswith('Same:' if row['status'] == 0 else 'Not the same:'))
+                if row['name'] == 'AnotherCrystalDiffers':
+                    self.assertTrue(all(f['diff'] for f in shown['files'] if f['state'] == 'differs'))
+                checked.append(row['name'])
+        for name in ('EveryFileTheSame', 'AnotherCrystalDiffers', 'MissingFile', 'FilesOfAnotherPress',
+                     'PressRefusedByTheInputs', 'LineEndsOnly'):
+            self.assertIn(name, checked)
+
+    def test_comparing_saves_nothing_and_leaves_the_files_of_the_last_press(self):
+        self.page.install_folder()
+        self.page.clear_folder()
+        row = next(r for r in check_table() if r['name'] == 'AnotherCrystalDiffers')
+        self.fill(row)
+        listed = self.page.element('file-list').get_attribute('innerHTML')
+        shown = self.compare(self.folder_of(row['files'])[1])
+        self.assertEqual(shown['status'], 1)
+        self.assertEqual(self.page.folder_files(), {})
+        self.assertEqual(self.page.element('file-list').get_attribute('innerHTML'), listed)
+        self.assertEqual(self.page.state()['shown'], 0)  # no box
+        self.assertEqual(self.page.results(), ['', '', '', '', ''])
+
+    def test_files_dropped_on_the_page_are_compared(self):
+        row = next(r for r in check_table() if r['name'] == 'MissingFile')
+        self.fill(row)
+        self.browser.driver.execute_script(DROP_FILES, 'files', {**row['files'], self.FOREIGN[0]: self.FOREIGN[1]})
+        self.page.wait_for(lambda: self.comparison()['shown'] == 1)
+        shown = self.comparison()
+        self.assertEqual(shown['status'], row['status'])
+        self.assertEqual([[f['name'], f['state']] for f in shown['files']], row['states'])
+        # Dropped elsewhere on the page too; the page stays where it is.
+        same = next(r for r in check_table() if r['name'] == 'EveryFileTheSame')
+        self.fill(same)
+        self.browser.driver.execute_script(DROP_FILES, 'table', same['files'])
+        self.page.wait_for(lambda: self.comparison()['shown'] == 2)
+        self.assertEqual(self.comparison()['status'], 0)
+        self.assertTrue(self.browser.driver.current_url.startswith(self.server.url))
+
+    def test_the_button_and_the_result_for_keyboards_and_screen_readers(self):
+        driver = self.browser.driver
+        button = self.page.element('compare-files')
+        self.assertEqual(button.accessible_name, 'Compare with files…')
+        self.assertEqual(button.aria_role, 'button')
+        # Tab reaches the button after the link's; the file input is no stop.
+        driver.execute_script('document.getElementById("copy-link").focus()')
+        ActionChains(driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(driver.execute_script('return document.activeElement.id'), 'compare-files')
+        row = next(r for r in check_table() if r['name'] == 'EveryFileTheSame')
+        self.fill(row)
+        self.compare(self.folder_of(row['files'])[1])
+        result = self.page.element('compare-result')
+        self.assertEqual(result.aria_role, 'region')
+        self.assertTrue(result.accessible_name.startswith('Comparison with your files'))
+        verdict = self.page.element('compare-verdict')
+        self.assertEqual(verdict.get_attribute('role'), 'status')  # announced when it changes
+        self.assertTrue(verdict.text.startswith('Same:'))
+
+
 LONG_TASKS = '''
 window.longTasks = [];
 new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })

@@ -5,6 +5,7 @@ createKelvaraCore({ wasmBinary: Dom.wasmBytes() }).then((core) => {
   Fields.start(projects);
   Address.start(core, projects, core.fieldNames());
   Press.start(core, projects);
+  Compare.start(core, projects);
   CrystalTable.start(core);
   Dom.timings.ready = performance.now();
   document.documentElement.dataset.ready = 'true';
