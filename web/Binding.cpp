@@ -6,10 +6,10 @@
 #include "calc/Errors.h"
 #include "calc/Projects.h"
 #include "calc/TextRoutines.h"
-#include "press/CalculateCommand.h"
 #include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
 #include "press/PressEnvironment.h"
+#include "press/PressRecord.h"
 #include "table/CrystalTable.h"
 #include "web/PressFiles.h"
 
@@ -51,57 +51,6 @@ val bytesOf(const std::string& bytes)
         .call<val>("slice");
 }
 
-// The window of a press in the page: the fields hold the page's texts, and what
-// the press does to the window is recorded in order, for the page to show.
-class PageWindow : public CalcWindow {
-  public:
-    PageWindow(std::map<InputField, std::string> fields, int project, const PressFiles& files)
-        : fields_(std::move(fields)), project_(project), files_(files)
-    {
-    }
-
-    std::string fieldText(InputField field) const override { return fields_.at(field); }
-    int selectedProject() const override { return project_; }
-
-    void setResultText(ResultField field, std::string_view text) override
-    {
-        val event = val::object();
-        event.set("kind", "result");
-        event.set("field", std::string(kResultFieldNames[static_cast<std::size_t>(field)]));
-        event.set("text", std::string(text));
-        events_.call<void>("push", event);
-    }
-
-    void showInformation(std::string_view text) override
-    {
-        val event = val::object();
-        event.set("kind", "information");
-        event.set("text", std::string(text));
-        events_.call<void>("push", event);
-    }
-
-    void setWaitCursor() override {}
-    void restoreCursor() override {}
-    void processPendingEvents() override {}
-
-    void fileWritten(std::string_view name) override
-    {
-        val event = val::object();
-        event.set("kind", "file");
-        event.set("name", std::string(name));
-        event.set("bytes", bytesOf(files_.bytesOf(name)));
-        events_.call<void>("push", event);
-    }
-
-    const val& events() const { return events_; }
-
-  private:
-    std::map<InputField, std::string> fields_;
-    int project_;
-    const PressFiles& files_;
-    val events_ = val::array();
-};
-
 // One press of Calculate. `input`: {project: 0..10 (or -1), separator: the
 // decimal separator's code point, fields: {xtal, if, predivider, observed,
 // expected, "observed-uhf", "expected-uhf"}}. Returns {events: [{kind:
@@ -111,19 +60,40 @@ class PageWindow : public CalcWindow {
 val press(const val& input)
 {
     PressFiles files;
-    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
+    PressRecorder recorder(fieldTexts(input), input["project"].as<int>(), &files.memory());
     val result = val::object();
     result.set("error", val::null());
-    CalculateCommand command;
     try {
-        command.press(window, PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()),
-                                               files.folder()});
-    } catch (const KelvaraError& error) {
-        result.set("error", errorBoxText(error.message()));
+        recorder.press(
+            PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
     } catch (const std::exception& error) {
         result.set("error", errorBoxText(error.what()));
     }
-    result.set("events", window.events());
+    const PressRecord& record = recorder.record();
+    if (record.error)
+        result.set("error", errorBoxText(*record.error));
+    val events = val::array();
+    for (const PressStep& step : record.steps) {
+        val event = val::object();
+        switch (step.kind) {
+        case PressStep::Kind::Result:
+            event.set("kind", "result");
+            event.set("field", std::string(kResultFieldNames[static_cast<std::size_t>(step.field)]));
+            event.set("text", step.text);
+            break;
+        case PressStep::Kind::Information:
+            event.set("kind", "information");
+            event.set("text", step.text);
+            break;
+        case PressStep::Kind::File:
+            event.set("kind", "file");
+            event.set("name", step.text);
+            event.set("bytes", bytesOf(step.bytes.value_or(std::string())));
+            break;
+        }
+        events.call<void>("push", event);
+    }
+    result.set("events", events);
     return result;
 }
 
