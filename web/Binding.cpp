@@ -8,6 +8,7 @@
 #include "calc/TextRoutines.h"
 #include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
+#include "press/InputFields.h"
 #include "press/PressEnvironment.h"
 #include "press/PressRecord.h"
 #include "table/CrystalTable.h"
@@ -117,12 +118,26 @@ std::string predividerText(int position)
     return std::string(predividerTextFor(projectAt(position)));
 }
 
-val fieldNames()
+// The input fields in the table's order (press/InputFields.h), for the page's
+// form and address: {name, label, row (the reading's row caption, or ""),
+// initialText, help, edit (the input's id), caption (its caption's id),
+// predivider (whether choosing a project sets its text)}.
+val inputFields()
 {
-    val names = val::array();
-    for (const auto& named : kInputFieldNames)
-        names.call<void>("push", std::string(named.name));
-    return names;
+    val list = val::array();
+    for (const InputFieldFacts& facts : kInputFields) {
+        val row = val::object();
+        row.set("name", std::string(facts.name));
+        row.set("label", std::string(facts.label));
+        row.set("row", std::string(facts.row));
+        row.set("initialText", std::string(facts.initialText));
+        row.set("help", std::string(facts.help));
+        row.set("edit", std::string(facts.edit));
+        row.set("caption", std::string(facts.caption));
+        row.set("predivider", facts.field == InputField::Divide);
+        list.call<void>("push", row);
+    }
+    return list;
 }
 
 // A typed array of JavaScript (Uint8Array, ...) copied out of the wasm memory.
@@ -313,7 +328,7 @@ EMSCRIPTEN_BINDINGS(kelvara)
     emscripten::function("press", &press);
     emscripten::function("projects", &projects);
     emscripten::function("predividerText", &predividerText);
-    emscripten::function("fieldNames", &fieldNames);
+    emscripten::function("inputFields", &inputFields);
     emscripten::function("tableLayout", &tableLayout);
     emscripten::function("tableChunk", &tableChunk);
     emscripten::function("tableRows", &tableRows);
