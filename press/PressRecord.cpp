@@ -13,22 +13,28 @@ std::string PressRecord::resultText(ResultField field) const
     return text;
 }
 
-std::vector<std::string> PressRecord::informationTexts() const
+namespace {
+
+// The texts of the steps of that kind, in order.
+std::vector<std::string> textsOf(const std::vector<PressStep>& steps, PressStep::Kind kind)
 {
     std::vector<std::string> texts;
     for (const PressStep& step : steps)
-        if (step.kind == PressStep::Kind::Information)
+        if (step.kind == kind)
             texts.push_back(step.text);
     return texts;
 }
 
+} // namespace
+
+std::vector<std::string> PressRecord::informationTexts() const
+{
+    return textsOf(steps, PressStep::Kind::Information);
+}
+
 std::vector<std::string> PressRecord::fileNames() const
 {
-    std::vector<std::string> names;
-    for (const PressStep& step : steps)
-        if (step.kind == PressStep::Kind::File)
-            names.push_back(step.text);
-    return names;
+    return textsOf(steps, PressStep::Kind::File);
 }
 
 PressRecorder::PressRecorder(std::map<InputField, std::string> fields, int project,
