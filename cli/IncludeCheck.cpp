@@ -152,7 +152,7 @@ std::string checkText(const CheckReport& report)
     if (!report.check.pressComplete) {
         // The press's own lines: its passes and messages; it has no files.
         PressReport press = report.press;
-        press.files.clear();
+        std::erase_if(press.steps, [](const PressStep& step) { return step.kind == PressStep::Kind::File; });
         return pressText(press);
     }
     std::string text;
@@ -215,7 +215,7 @@ std::string checkJson(const CheckReport& report, const std::vector<std::string>&
         {"folder", report.press.folder},
         {"passes", passes},
         {"files", files},
-        {"messages", report.press.messages},
+        {"messages", report.press.informationTexts()},
         {"warnings", warnings},
         {"error", error},
         {"exit_status", report.exitStatus()},

@@ -16,12 +16,6 @@ void appendConstant(std::string& out, std::string_view name, std::uint8_t value)
     out += decimal(value);
 }
 
-std::string resultText(const PressReport& report, ResultField field)
-{
-    const auto it = report.results.find(field);
-    return it == report.results.end() ? std::string() : it->second;
-}
-
 } // namespace
 
 void appendConstants(std::string& out, Pass pass, const SearchResult& result)
@@ -71,12 +65,12 @@ std::string pressText(const PressReport& report)
         appendConstants(text, outcome.pass, outcome.result);
         text += '\n';
     }
-    for (const auto& name : report.files)
+    for (const auto& name : report.fileNames())
         text += (report.dryRun ? "would-write=" : "file=") + name + "\n";
     // The messages are the window's, and they speak of files created.
     if (report.dryRun)
         text += "dry-run: no file was written\n";
-    for (const auto& message : report.messages)
+    for (const auto& message : report.informationTexts())
         text += message + "\n";
     return text;
 }
@@ -104,7 +98,7 @@ Json resultJson(const std::string& text)
 std::string pressJson(const PressReport& report, const std::vector<std::string>& warnings)
 {
     Json files = Json::array();
-    for (const auto& name : report.files)
+    for (const auto& name : report.fileNames())
         files.push_back({{"name", name}, {"written", !report.dryRun}});
     Json passes = Json::array();
     for (const auto& outcome : report.passes)
@@ -117,12 +111,12 @@ std::string pressJson(const PressReport& report, const std::vector<std::string>&
         {"dry_run", report.dryRun},
         {"passes", passes},
         {"results",
-         {{"T1", resultJson(resultText(report, ResultField::T1))},
-          {"T2", resultJson(resultText(report, ResultField::T2))},
-          {"T3", resultJson(resultText(report, ResultField::T3))},
-          {"T4", resultJson(resultText(report, ResultField::T4))},
-          {"Z", resultJson(resultText(report, ResultField::Z))}}},
-        {"messages", report.messages},
+         {{"T1", resultJson(report.resultText(ResultField::T1))},
+          {"T2", resultJson(report.resultText(ResultField::T2))},
+          {"T3", resultJson(report.resultText(ResultField::T3))},
+          {"T4", resultJson(report.resultText(ResultField::T4))},
+          {"Z", resultJson(report.resultText(ResultField::Z))}}},
+        {"messages", report.informationTexts()},
         {"files", files},
         {"warnings", warnings},
         {"error", report.error ? errorJson(*report.error, report.errorFile, report.folder) : Json(nullptr)},

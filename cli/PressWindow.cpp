@@ -1,8 +1,6 @@
 #include "cli/PressWindow.h"
 
-#include "calc/Errors.h"
 #include "output/MemoryIncludeWriter.h"
-#include "press/CalculateCommand.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,34 +33,8 @@ int PressReport::exitStatus() const
     return !passes.empty() && allFound ? kExitDone : kExitRefused;
 }
 
-void PressWindow::setResultText(ResultField field, std::string_view text)
-{
-    report_.results[field] = std::string(text);
-}
-
-void PressWindow::showInformation(std::string_view text)
-{
-    report_.messages.emplace_back(text);
-}
-
-void PressWindow::passSearched(const PassOutcome& outcome)
-{
-    report_.passes.push_back(outcome);
-}
-
-void PressWindow::fileWritten(std::string_view name)
-{
-    report_.files.emplace_back(name);
-}
-
 PressReport runPress(const CliOptions& options, char32_t decimalSeparator, MemoryIncludeWriter* memory)
 {
-    PressReport report;
-    report.project = options.project;
-    report.dryRun = options.dryRun;
-    report.folder = options.dir.empty() ? workingDirectoryName() : options.dir;
-    PressWindow window(options, report);
-    CalculateCommand command;
     // A dry run keeps its files in memory and leaves the folder alone.
     MemoryIncludeWriter dryRunFiles;
     PressEnvironment environment{decimalSeparator, {}};
@@ -71,14 +43,10 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator, Memor
         environment.output.writer = memory;
     else if (options.dryRun)
         environment.output.writer = &dryRunFiles;
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError& error) {
-        report.error = error.message();
-        if (const std::string* name = error.fileName())
-            report.errorFile = *name;
-    }
-    return report;
+    PressRecorder recorder(options.fields, static_cast<int>(options.project));
+    recorder.press(environment);
+    return {recorder.record(), options.project, options.dryRun,
+            options.dir.empty() ? workingDirectoryName() : options.dir};
 }
 
 } // namespace kelvara::cli

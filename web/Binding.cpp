@@ -6,11 +6,12 @@
 #include "calc/Errors.h"
 #include "calc/Projects.h"
 #include "calc/TextRoutines.h"
-#include "press/CalculateCommand.h"
 #include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
 #include "press/IncludeComparison.h"
+#include "press/InputFields.h"
 #include "press/PressEnvironment.h"
+#include "press/PressRecord.h"
 #include "table/CrystalTable.h"
 #include "web/PressFiles.h"
 
@@ -52,60 +53,20 @@ val bytesOf(const std::string& bytes)
         .call<val>("slice");
 }
 
-// The window of a press in the page: the fields hold the page's texts, and what
-// the press does to the window is recorded in order, for the page to show.
-class PageWindow : public CalcWindow {
-  public:
-    PageWindow(std::map<InputField, std::string> fields, int project, const PressFiles& files)
-        : fields_(std::move(fields)), project_(project), files_(files)
-    {
-    }
+// One press of `input` with the include files written into `files`: what the
+// press did, the error that ended it among it.
+PressRecord pressInto(const val& input, const PressFiles& files)
+{
+    PressRecorder recorder(fieldTexts(input), input["project"].as<int>(), &files.memory());
+    recorder.press(PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
+    return recorder.record();
+}
 
-    std::string fieldText(InputField field) const override { return fields_.at(field); }
-    int selectedProject() const override { return project_; }
-
-    void setResultText(ResultField field, std::string_view text) override
-    {
-        val event = val::object();
-        event.set("kind", "result");
-        event.set("field", std::string(kResultFieldNames[static_cast<std::size_t>(field)]));
-        event.set("text", std::string(text));
-        events_.call<void>("push", event);
-    }
-
-    void showInformation(std::string_view text) override
-    {
-        val event = val::object();
-        event.set("kind", "information");
-        event.set("text", std::string(text));
-        events_.call<void>("push", event);
-    }
-
-    void setWaitCursor() override {}
-    void restoreCursor() override {}
-    void processPendingEvents() override {}
-
-    void passSearched(const PassOutcome& outcome) override { passes_.push_back(outcome); }
-
-    void fileWritten(std::string_view name) override
-    {
-        val event = val::object();
-        event.set("kind", "file");
-        event.set("name", std::string(name));
-        event.set("bytes", bytesOf(files_.bytesOf(name)));
-        events_.call<void>("push", event);
-    }
-
-    const val& events() const { return events_; }
-    const std::vector<PassOutcome>& passes() const { return passes_; }
-
-  private:
-    std::map<InputField, std::string> fields_;
-    int project_;
-    const PressFiles& files_;
-    val events_ = val::array();
-    std::vector<PassOutcome> passes_;
-};
+// The error box's text of the press, or null.
+val errorOf(const PressRecord& record)
+{
+    return record.error ? val(errorBoxText(*record.error)) : val::null();
+}
 
 // One press of Calculate. `input`: {project: 0..10 (or -1), separator: the
 // decimal separator's code point, fields: {xtal, if, predivider, observed,
@@ -113,30 +74,39 @@ class PageWindow : public CalcWindow {
 // "result", field, text} | {kind: "information", text} | {kind: "file", name,
 // bytes}], error: the error box's text or null}. The include files are written
 // into memory only; the page saves them.
-// The press of `input` into `files` through `window`: {error: the error box's
-// text or null}.
-val pressInto(const val& input, PageWindow& window, const PressFiles& files)
-{
-    val result = val::object();
-    result.set("error", val::null());
-    CalculateCommand command;
-    try {
-        command.press(window, PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()),
-                                               files.folder()});
-    } catch (const KelvaraError& error) {
-        result.set("error", errorBoxText(error.message()));
-    } catch (const std::exception& error) {
-        result.set("error", errorBoxText(error.what()));
-    }
-    return result;
-}
-
 val press(const val& input)
 {
     PressFiles files;
-    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
-    val result = pressInto(input, window, files);
-    result.set("events", window.events());
+    PressRecord record;
+    val result = val::object();
+    try {
+        record = pressInto(input, files);
+        result.set("error", errorOf(record));
+    } catch (const std::exception& error) {
+        result.set("error", errorBoxText(error.what()));
+    }
+    val events = val::array();
+    for (const PressStep& step : record.steps) {
+        val event = val::object();
+        switch (step.kind) {
+        case PressStep::Kind::Result:
+            event.set("kind", "result");
+            event.set("field", std::string(kResultFieldNames[static_cast<std::size_t>(step.field)]));
+            event.set("text", step.text);
+            break;
+        case PressStep::Kind::Information:
+            event.set("kind", "information");
+            event.set("text", step.text);
+            break;
+        case PressStep::Kind::File:
+            event.set("kind", "file");
+            event.set("name", step.text);
+            event.set("bytes", bytesOf(step.bytes.value_or(std::string())));
+            break;
+        }
+        events.call<void>("push", event);
+    }
+    result.set("events", events);
     return result;
 }
 
@@ -151,8 +121,15 @@ val press(const val& input)
 val checkFiles(const val& input)
 {
     PressFiles files;
-    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
-    val result = pressInto(input, window, files);
+    PressRecord record;
+    val result = val::object();
+    try {
+        record = pressInto(input, files);
+        result.set("error", errorOf(record));
+    } catch (const std::exception& error) {
+        result.set("error", errorBoxText(error.what()));
+        record.error = error.what();
+    }
     // What was handed in under each name: its bytes, or why it could not be read.
     std::map<std::string, PresentFile, std::less<>> handedIn;
     const val given = input["files"];
@@ -171,16 +148,13 @@ val checkFiles(const val& input)
         handedIn[file["name"].as<std::string>()] = std::move(present);
     }
     const IncludeCheck check = checkIncludeFiles(
-        window.passes(), !result["error"].isNull(), files.files(), [&](std::string_view name) {
+        record.passes, record.error.has_value(), files.memory().files(), [&](std::string_view name) {
             const auto found = handedIn.find(name);
             return found != handedIn.end() ? found->second : PresentFile{};
         });
     val messages = val::array();
-    const val events = window.events();
-    const auto eventCount = events["length"].as<unsigned>();
-    for (unsigned i = 0; i < eventCount; ++i)
-        if (events[i]["kind"].as<std::string>() == "information")
-            messages.call<void>("push", events[i]["text"]);
+    for (const std::string& text : record.informationTexts())
+        messages.call<void>("push", text);
     val checked = val::array();
     for (const CheckedFile& file : check.files) {
         val entry = val::object();
@@ -221,12 +195,26 @@ std::string predividerText(int position)
     return std::string(predividerTextFor(projectAt(position)));
 }
 
-val fieldNames()
+// The input fields in the table's order (press/InputFields.h), for the page's
+// form and address: {name, label, row (the reading's row caption, or ""),
+// initialText, help, edit (the input's id), caption (its caption's id),
+// predivider (whether choosing a project sets its text)}.
+val inputFields()
 {
-    val names = val::array();
-    for (const auto& named : kInputFieldNames)
-        names.call<void>("push", std::string(named.name));
-    return names;
+    val list = val::array();
+    for (const InputFieldFacts& facts : kInputFields) {
+        val row = val::object();
+        row.set("name", std::string(facts.name));
+        row.set("label", std::string(facts.label));
+        row.set("row", std::string(facts.row));
+        row.set("initialText", std::string(facts.initialText));
+        row.set("help", std::string(facts.help));
+        row.set("edit", std::string(facts.edit));
+        row.set("caption", std::string(facts.caption));
+        row.set("predivider", facts.field == InputField::Divide);
+        list.call<void>("push", row);
+    }
+    return list;
 }
 
 // A typed array of JavaScript (Uint8Array, ...) copied out of the wasm memory.
@@ -418,7 +406,7 @@ EMSCRIPTEN_BINDINGS(kelvara)
     emscripten::function("checkFiles", &checkFiles);
     emscripten::function("projects", &projects);
     emscripten::function("predividerText", &predividerText);
-    emscripten::function("fieldNames", &fieldNames);
+    emscripten::function("inputFields", &inputFields);
     emscripten::function("tableLayout", &tableLayout);
     emscripten::function("tableChunk", &tableChunk);
     emscripten::function("tableRows", &tableRows);

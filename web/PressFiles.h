@@ -3,10 +3,6 @@
 #include "output/IncludeFolder.h"
 #include "output/MemoryIncludeWriter.h"
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace kelvara::web {
 
 // Where the include files of one press in the page go: the module's memory. The
@@ -18,14 +14,8 @@ class PressFiles {
     PressFiles& operator=(const PressFiles&) = delete;
 
     const IncludeFolder& folder() const { return folder_; }
-    // The files the press wrote, in the order it wrote them.
-    const std::vector<IncludeFile>& files() const { return memory_.files(); }
-    // The bytes of the file the press wrote by that name.
-    std::string bytesOf(std::string_view name) const
-    {
-        const std::string* bytes = memory_.find(name);
-        return bytes != nullptr ? *bytes : std::string();
-    }
+    // The files the press wrote.
+    const MemoryIncludeWriter& memory() const { return memory_; }
 
   private:
     MemoryIncludeWriter memory_;

@@ -22,7 +22,8 @@
 //
 // Beside the presses, the core's table of the input fields (press/InputFields.h),
 // for the page's form: "fields": [{"name", "label", "row" (the reading's row
-// caption, or ""), "initial_text", "help"}], in the table's order.
+// caption, or ""), "initial_text", "help", "edit" and "caption" (the ids of
+// the field's input and caption, the window's)}], in the table's order.
 
 #include "press/FieldNames.h"
 #include "press/InputFields.h"
@@ -151,7 +152,9 @@ int main()
                           {"label", facts.label},
                           {"row", facts.row},
                           {"initial_text", facts.initialText},
-                          {"help", facts.help}});
+                          {"help", facts.help},
+                          {"edit", facts.edit},
+                          {"caption", facts.caption}});
     const std::string out = Json{{"presses", presses}, {"checks", checks}, {"fields", fields}}.dump(1) + "\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

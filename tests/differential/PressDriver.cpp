@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -33,21 +34,24 @@ namespace {
 
 using namespace kelvara;
 
-// Everything a press did that a user could see.
-struct PressRecord {
-    std::vector<std::string> information;
-    std::string error; // empty when the press ended without one
-    std::array<std::string, 5> results;
-    std::vector<PassOutcome> passes;
-    std::vector<std::string> written;         // the files the press reported, in order
-    std::map<std::string, std::string> files; // the folder's contents afterwards
+// Everything a press did that a user could see: its record (the error of an
+// exception other than KelvaraError included), the folder's contents
+// afterwards and the inputs as the press parsed them.
+struct DrivenPress {
+    PressRecord record;
+    std::map<std::string, std::string> files;
     CalcInputs parsed;
+
+    // The error's message; empty when the press ended without one.
+    std::string error() const { return record.error.value_or(std::string()); }
 };
 
 constexpr std::array<InputField, 7> kFields = {
     InputField::Xtal,     InputField::Divide,    InputField::IF,       InputField::Expected,
     InputField::Observed, InputField::ExpectedU, InputField::ObservedU};
 constexpr std::array<const char*, 7> kFieldNames = {"x", "d", "if", "e", "o", "eu", "ou"};
+constexpr std::array<ResultField, 5> kResultFields = {ResultField::T1, ResultField::T2, ResultField::T3,
+                                                      ResultField::T4, ResultField::Z};
 
 // Where the presses' folders are made: on a memory file system when there is
 // one, so that the writer's fsync costs nothing.
@@ -56,7 +60,7 @@ std::string folderBase()
     return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
 }
 
-PressRecord runPress(const test::PressInputs& inputs)
+DrivenPress runPress(const test::PressInputs& inputs)
 {
     const test::ScratchDir folder(folderBase(), test::ScratchDir::Enter::No);
     test::RecordingWindow window(false);
@@ -67,24 +71,19 @@ PressRecord runPress(const test::PressInputs& inputs)
     environment.decimalSeparator = inputs.separator;
     environment.output.path = folder.path();
 
-    PressRecord record;
     CalculateCommand command;
+    std::optional<std::string> unexpected;
     try {
-        command.press(window, environment);
-    } catch (const KelvaraError& error) {
-        record.error = error.message();
+        window.press(command, environment);
     } catch (const std::exception& error) {
-        record.error = std::string("unexpected exception: ") + error.what();
+        unexpected = std::string("unexpected exception: ") + error.what();
     }
-    record.information = window.informationTexts();
-    for (std::size_t i = 0; i < record.results.size(); ++i)
-        record.results[i] = window.resultText(static_cast<ResultField>(i));
-    record.passes = window.passes();
-    record.written = window.filesWritten();
+    DrivenPress press{window.record(), {}, command.inputs()};
+    if (unexpected)
+        press.record.error = unexpected;
     for (const auto& name : test::directoryEntries(folder.path()))
-        record.files[name] = test::readFile(folder.path() + "/" + name).value_or("<unreadable>");
-    record.parsed = command.inputs();
-    return record;
+        press.files[name] = test::readFile(folder.path() + "/" + name).value_or("<unreadable>");
+    return press;
 }
 
 // Printable ASCII as it is; quotes, backslashes and every other byte escaped.
@@ -144,22 +143,23 @@ std::string inputsLine(const test::PressInputs& inputs)
     return line;
 }
 
-void printLine(std::uint64_t index, const test::PressInputs& inputs, const PressRecord& record)
+void printLine(std::uint64_t index, const test::PressInputs& inputs, const DrivenPress& press)
 {
     std::string line = std::to_string(index) + " " + inputsLine(inputs) + " =>";
-    for (const auto& text : record.information)
+    for (const auto& text : press.record.informationTexts())
         line += " info=" + quoted(text);
-    if (!record.error.empty())
-        line += " error=" + quoted(record.error);
+    if (!press.error().empty())
+        line += " error=" + quoted(press.error());
     line += " T=";
-    for (std::size_t i = 0; i < record.results.size(); ++i)
-        line += (i == 0 ? "" : ",") + record.results[i];
-    for (const auto& pass : record.passes)
+    for (const ResultField field : kResultFields)
+        line += (field == ResultField::T1 ? "" : ",") + press.record.resultText(field);
+    for (const auto& pass : press.record.passes)
         line += " " + passText(pass);
     line += " written=";
-    for (std::size_t i = 0; i < record.written.size(); ++i)
-        line += (i == 0 ? "" : ",") + record.written[i];
-    for (const auto& [name, bytes] : record.files)
+    const std::vector<std::string> written = press.record.fileNames();
+    for (std::size_t i = 0; i < written.size(); ++i)
+        line += (i == 0 ? "" : ",") + written[i];
+    for (const auto& [name, bytes] : press.files)
         line += " " + name + ":" + hashOf(bytes);
     std::puts(line.c_str());
 }
@@ -172,32 +172,32 @@ std::string exact(double value)
     return text;
 }
 
-void printRecord(std::uint64_t index, const test::PressInputs& inputs, const PressRecord& record)
+void printRecord(std::uint64_t index, const test::PressInputs& inputs, const DrivenPress& press)
 {
     std::printf("press %" PRIu64 "\n", index);
     std::printf("  project %d, decimal separator '%s'\n", inputs.project,
                 inputs.separator == U',' ? "," : ".");
     for (std::size_t i = 0; i < kFields.size(); ++i)
         std::printf("  field %-2s %s\n", kFieldNames[i], quoted(inputs[kFields[i]]).c_str());
-    const CalcInputs& p = record.parsed;
+    const CalcInputs& p = press.parsed;
     std::printf("  parsed predivider %d xtal %s if %s\n", p.predivider, exact(p.xtalMhz).c_str(),
                 exact(p.ifMhz).c_str());
     std::printf("  parsed expected %s observed %s ratio %s\n", exact(p.expectedVhf).c_str(),
                 exact(p.observedVhf).c_str(), exact(p.ratioVhf).c_str());
     std::printf("  parsed expected uhf %s observed uhf %s ratio uhf %s\n", exact(p.expectedUhf).c_str(),
                 exact(p.observedUhf).c_str(), exact(p.ratioUhf).c_str());
-    for (const auto& text : record.information)
+    for (const auto& text : press.record.informationTexts())
         std::printf("  information %s\n", quoted(text).c_str());
-    std::printf("  error %s\n", record.error.empty() ? "none" : quoted(record.error).c_str());
+    std::printf("  error %s\n", press.error().empty() ? "none" : quoted(press.error()).c_str());
     std::printf("  results T1..T4, Z:");
-    for (const auto& text : record.results)
-        std::printf(" %s", quoted(text).c_str());
+    for (const ResultField field : kResultFields)
+        std::printf(" %s", quoted(press.record.resultText(field)).c_str());
     std::printf("\n");
-    for (const auto& pass : record.passes)
+    for (const auto& pass : press.record.passes)
         std::printf("  pass %s\n", passText(pass).c_str());
-    for (const auto& name : record.written)
+    for (const auto& name : press.record.fileNames())
         std::printf("  written %s\n", name.c_str());
-    for (const auto& [name, bytes] : record.files)
+    for (const auto& [name, bytes] : press.files)
         std::printf("  file %s, %zu bytes: %s\n", name.c_str(), bytes.size(), quoted(bytes).c_str());
 }
 

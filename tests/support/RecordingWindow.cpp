@@ -5,25 +5,32 @@
 
 namespace kelvara::test {
 
-RecordingWindow::RecordingWindow(bool snapshotFiles) : snapshotFiles_(snapshotFiles)
+namespace {
+
+std::map<InputField, std::string> initialFieldTexts()
 {
+    std::map<InputField, std::string> texts;
     for (const InputFieldFacts& facts : kInputFields)
-        fields_[facts.field] = std::string(facts.initialText);
+        texts[facts.field] = std::string(facts.initialText);
+    return texts;
 }
 
-std::string RecordingWindow::fieldText(InputField field) const
+} // namespace
+
+RecordingWindow::RecordingWindow(bool snapshotFiles)
+    : PressRecorder(initialFieldTexts(), 0), snapshotFiles_(snapshotFiles)
 {
-    return fields_.at(field);
 }
 
 void RecordingWindow::setResultText(ResultField field, std::string_view text)
 {
-    results_[field] = std::string(text);
+    PressRecorder::setResultText(field, text);
     events_.push_back({Kind::SetResult, field, std::string(text), {}});
 }
 
 void RecordingWindow::showInformation(std::string_view text)
 {
+    PressRecorder::showInformation(text);
     Event event{Kind::Information, ResultField::T1, std::string(text), {}};
     if (snapshotFiles_)
         event.files = includeFilesPresent();
@@ -76,21 +83,6 @@ bool RecordingWindow::eventsOnlyUnderWaitCursor() const
             return false;
     }
     return true;
-}
-
-std::vector<std::string> RecordingWindow::informationTexts() const
-{
-    std::vector<std::string> texts;
-    for (const auto& event : events_)
-        if (event.kind == Kind::Information)
-            texts.push_back(event.text);
-    return texts;
-}
-
-std::string RecordingWindow::resultText(ResultField field) const
-{
-    const auto it = results_.find(field);
-    return it == results_.end() ? std::string() : it->second;
 }
 
 std::string RecordingWindow::results() const

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "press/CalcWindow.h"
+#include "press/PressRecord.h"
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace kelvara::test {
 
 // A stand-in for the main window that records, in order, everything the
-// Calculate command and the runs do to it.
-class RecordingWindow : public CalcWindow {
+// Calculate command and the runs do to it: what a press shows (its record, as
+// the companion's and the page's), and beside it every call in order, the wait
+// cursor and the rounds of events included.
+class RecordingWindow : public PressRecorder {
   public:
     enum class Kind { SetResult, Information, WaitCursor, RestoreCursor, ProcessEvents };
     struct Event {
@@ -28,11 +29,6 @@ class RecordingWindow : public CalcWindow {
     // present in the working directory (the fuzzer turns it off for speed).
     explicit RecordingWindow(bool snapshotFiles = true);
 
-    void setField(InputField field, std::string text) { fields_[field] = std::move(text); }
-    void selectProject(int position) { selected_ = position; }
-
-    std::string fieldText(InputField field) const override;
-    int selectedProject() const override { return selected_; }
     void setResultText(ResultField field, std::string_view text) override;
     void showInformation(std::string_view text) override;
     void setWaitCursor() override;
@@ -40,15 +36,13 @@ class RecordingWindow : public CalcWindow {
     void processPendingEvents() override;
     // Sleeps as a window without events would, and counts the wait.
     void waitForFolder(std::chrono::milliseconds time) override;
-    void passSearched(const PassOutcome& outcome) override { passes_.push_back(outcome); }
-    void fileWritten(std::string_view name) override { filesWritten_.emplace_back(name); }
 
     const std::vector<Event>& events() const { return events_; }
     // The passes searched and the include files written, in order.
-    const std::vector<PassOutcome>& passes() const { return passes_; }
-    const std::vector<std::string>& filesWritten() const { return filesWritten_; }
-    std::vector<std::string> informationTexts() const;
-    std::string resultText(ResultField field) const;
+    const std::vector<PassOutcome>& passes() const { return record().passes; }
+    std::vector<std::string> filesWritten() const { return record().fileNames(); }
+    std::vector<std::string> informationTexts() const { return record().informationTexts(); }
+    std::string resultText(ResultField field) const { return record().resultText(field); }
     // T1, T2, T3, T4, Z as the result fields show them, joined by blanks.
     std::string results() const;
     // How many wait cursors are in force now.
@@ -65,14 +59,9 @@ class RecordingWindow : public CalcWindow {
     std::chrono::milliseconds folderWaitTime() const { return folderWaitTime_; }
 
   private:
-    std::map<InputField, std::string> fields_;
-    std::map<ResultField, std::string> results_;
-    int selected_ = 0;
     int cursorDepth_ = 0;
     bool snapshotFiles_ = true;
     std::vector<Event> events_;
-    std::vector<PassOutcome> passes_;
-    std::vector<std::string> filesWritten_;
     int folderWaits_ = 0;
     std::chrono::milliseconds folderWaitTime_{0};
 };

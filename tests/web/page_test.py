@@ -31,17 +31,31 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer  # noqa: E402
 
 ARGS = None
-FIELD_IDS = {'xtal': 'edtXtal', 'if': 'edtIF', 'predivider': 'lbledtDivide', 'observed': 'edtObserved',
-             'expected': 'edtExpected', 'observed-uhf': 'edtObservedU', 'expected-uhf': 'edtExpectedU'}
+# The input fields as the core's table holds them (the "fields" of
+# kelvara_press_table, read in main), in its order: each field's input by the
+# field's name, its initial text, and the input's name for screen readers (the
+# reading's row caption, then the field's caption).
+FIELD_IDS = {}
+INITIAL = {}
+FIELD_LABELS = {}
 RESULT_IDS = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ']
-INITIAL = {'xtal': '10', 'if': '10', 'predivider': '1', 'observed': '1000000', 'expected': '1000000',
-           'observed-uhf': '1000000', 'expected-uhf': '1000000'}
 MAX_FIELD = 32767
 
 
-def press_table():
+def exported_tables():
     out = subprocess.run([ARGS.press_table], check=True, capture_output=True).stdout
-    return json.loads(out)['presses']
+    return json.loads(out)
+
+
+def press_table():
+    return exported_tables()['presses']
+
+
+def read_field_table():
+    for field in exported_tables()['fields']:
+        FIELD_IDS[field['name']] = field['edit']
+        INITIAL[field['name']] = field['initial_text']
+        FIELD_LABELS[field['edit']] = f"{field['row']} {field['label']}" if field['row'] else field['label']
 
 
 # A folder in the page's origin private file system stands in for the folder a
@@ -400,7 +414,7 @@ class AddressTest(PageTest):
         self.browser.open(self.server.url + '#xtal=4&colour=red')
         self.assertTrue(self.page.element('notice').is_displayed())
         self.page.press()
-        self.assertIn('xtal=10', self.browser.driver.current_url)
+        self.assertIn(f"xtal={INITIAL['xtal']}", self.browser.driver.current_url)
         self.assertFalse(self.page.element('notice').is_displayed())
 
 
@@ -506,9 +520,7 @@ class KeyboardTest(PageTest):
 
     def test_fields_carry_their_labels(self):
         names = {
-            'cmbSelect': 'Project / timing formula:', 'edtXtal': 'Xtal [MHz]:', 'edtIF': 'IF [MHz]:',
-            'edtObserved': 'VHF: Observed:', 'edtExpected': 'VHF: Expected:', 'edtObservedU': 'UHF: Observed:',
-            'edtExpectedU': 'UHF: Expected:', 'lbledtDivide': 'Predivider ratio:', 'ledtT1': 'T1:', 'ledtT2': 'T2:',
+            'cmbSelect': 'Project / timing formula:', **FIELD_LABELS, 'ledtT1': 'T1:', 'ledtT2': 'T2:',
             'ledtT3': 'T3:', 'ledtT4': 'T4:', 'ledtZ': 'Z:', 'btnCalculate': 'Calculate',
         }
         for element_id, name in names.items():
@@ -998,6 +1010,7 @@ def main():
     if not os.path.isfile(ARGS.page):
         print(f'{ARGS.page} is missing: `make web` builds it', file=sys.stderr)
         return 1
+    read_field_table()
     result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() else 1
 

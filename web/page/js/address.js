@@ -100,7 +100,7 @@ const Address = (() => {
     Fields.select.selectedIndex = reading.project;
     for (const input of Fields.inputs)
       input.value = input.defaultValue;
-    Fields.byName('predivider').value = core.predividerText(reading.project);
+    Fields.predivider().value = core.predividerText(reading.project);
     for (const [name, value] of Object.entries(reading.values))
       if (name !== 'project')
         Fields.byName(name).value = value;

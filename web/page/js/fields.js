@@ -1,17 +1,24 @@
-// The form's fields: the project list, the seven inputs and the five results
-// (outputs: the core writes them, screen readers announce them); the texts a
-// press or a table takes from them; pastes cut to what a field keeps; Enter in
-// an input presses Calculate.
+// The form's fields: the project list, the seven inputs (their names, captions
+// and initial texts from the core's table of the input fields) and the five
+// results (outputs: the core writes them, screen readers announce them); the
+// texts a press or a table takes from them; pastes cut to what a field keeps;
+// Enter in an input presses Calculate.
 const Fields = (() => {
   const kMaxFieldLength = 32767; // as the window's fields
 
   const form = $('Panel1');
   const select = $('cmbSelect');
-  const inputs = [...form.querySelectorAll('input[data-field]')];
+  const inputs = [...form.querySelectorAll('.grid input')];
   const results = [...form.querySelectorAll('output[data-result]')];
+
+  let predividerInput = null; // the input a project's choice sets
 
   function byName(name) {
     return inputs.find((input) => input.dataset.field === name);
+  }
+
+  function predivider() {
+    return predividerInput;
   }
 
   function setResult(name, text) {
@@ -69,8 +76,11 @@ const Fields = (() => {
     $('btnCalculate').click();
   });
 
-  // The project list's items, from the core.
-  function start(projects) {
+  // The project list's items and the inputs' names, captions and initial
+  // texts, from the core. The form gives each input and caption its place and
+  // id (the window's); a reading's row caption is the first of the names its
+  // input is labelled by.
+  function start(projects, table) {
     for (const project of projects) {
       const option = document.createElement('option');
       // Runs of blanks in the item texts stay as they are.
@@ -78,7 +88,17 @@ const Fields = (() => {
       select.append(option);
     }
     select.selectedIndex = 0;
+    for (const facts of table) {
+      const input = $(facts.edit);
+      input.dataset.field = facts.name;
+      input.defaultValue = facts.initialText;
+      $(facts.caption).textContent = facts.label;
+      if (facts.row !== '')
+        $(input.getAttribute('aria-labelledby').split(' ')[0]).textContent = facts.row;
+      if (facts.predivider)
+        predividerInput = input;
+    }
   }
 
-  return { kMaxFieldLength, form, select, inputs, results, byName, setResult, pressInput, start };
+  return { kMaxFieldLength, form, select, inputs, results, byName, predivider, setResult, pressInput, start };
 })();

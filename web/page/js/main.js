@@ -2,8 +2,9 @@
 // then each part gets what it needs of it.
 createKelvaraCore({ wasmBinary: Dom.wasmBytes() }).then((core) => {
   const projects = core.projects();
-  Fields.start(projects);
-  Address.start(core, projects, core.fieldNames());
+  const fields = core.inputFields();
+  Fields.start(projects, fields);
+  Address.start(core, projects, fields.map((field) => field.name));
   Press.start(core, projects);
   Compare.start(core, projects);
   CrystalTable.start(core);

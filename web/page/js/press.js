@@ -57,7 +57,7 @@ const Press = (() => {
 
   // Choosing a project sets the predivider text, replacing what it held.
   Fields.select.addEventListener('change', () => {
-    Fields.byName('predivider').value = core.predividerText(Fields.select.selectedIndex);
+    Fields.predivider().value = core.predividerText(Fields.select.selectedIndex);
     Address.update();
   });
 
