@@ -395,6 +395,12 @@ void addOptions(CLI::App& app, Bindings& b)
                           "changed lines as a unified diff shows them) or missing=; writes nothing; exit 0 "
                           "when every file is the same, 1 when one differs or is missing, 2 when the check "
                           "fails"));
+    app.add_flag("--explain", b.options.explain,
+                 helpText("after each pass's line, how it was found, every number exact: the factor, the "
+                          "crystal and the correction ratio, their product in extended precision and the "
+                          "target count rounded from it (a half to the even one), the loop formula with the "
+                          "found constants and the cycle count it gives, and the gate time those cycles "
+                          "take at the crystal (cycles*4 / (crystal*10^6) s); --json has it always"));
     app.add_flag(
         "--json", b.options.json,
         helpText("print one JSON object instead of text (see below; with --list-projects an array)"));
@@ -506,6 +512,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return refuse("--summary needs --xtal-range");
     if (options.csv && !*rangeOption)
         return refuse("--csv needs --xtal-range");
+    if (options.explain && (*rangeOption || options.check || options.listProjects))
+        return refuse("--explain goes with none of --check, --xtal-range and --list-projects");
     if (options.check && (*rangeOption || options.dryRun || options.listProjects))
         return refuse("--check goes with none of --dry-run, --xtal-range and --list-projects");
     if (options.csv && (options.json || options.summary))

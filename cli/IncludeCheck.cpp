@@ -286,6 +286,7 @@ std::string checkText(const CheckReport& report)
         // The press's own lines: its passes and messages; it has no files.
         PressReport press = report.press;
         press.files.clear();
+        press.nearest.reset();
         return pressText(press);
     }
     std::string text;

@@ -78,6 +78,10 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator, Memor
         if (const std::string* name = error.fileName())
             report.errorFile = *name;
     }
+    report.inputs = command.inputs();
+    report.formula = command.formula();
+    report.nearest = nearestAfterPress(options.project, options.fields, decimalSeparator,
+                                       report.inputs.xtalMhz, report.passes);
     return report;
 }
 

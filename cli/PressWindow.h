@@ -2,7 +2,9 @@
 
 #include "cli/CliOptions.h"
 #include "output/MemoryIncludeWriter.h"
+#include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
+#include "table/NearestCrystals.h"
 
 #include <map>
 #include <optional>
@@ -24,6 +26,10 @@ struct PressReport {
     std::optional<std::string> error;     // the error's message
     std::optional<std::string> errorFile; // the include file a file error came from
     std::string folder;                   // where the include files go, as the user knows it
+    CalcInputs inputs;                    // what the press read, and the formula it searched with
+    TimingFormula formula;
+    // After a pass without a solution: the nearest crystals that have one.
+    std::optional<NearestCrystals> nearest;
 
     // 0 every pass found its constants; 1 the press was refused or a pass found
     // none; 2 an error ended it.
