@@ -3,9 +3,9 @@
 // out from the projects' largest and smallest counts, and every answer
 // against a scan of the whole grid.
 
+#include "table/NearestCrystals.h"
 #include "calc/NumberText.h"
 #include "table/CrystalTable.h"
-#include "table/NearestCrystals.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -56,36 +56,101 @@ struct NearestCase {
 // have a solution. The UHF pass of VhfUhf256 (factor 64000) reaches 756,065:
 // up to 11.813 MHz.
 const NearestCase kNearestCases[] = {
-    {"AboveTheBand", ProjectKind::AllLed, {}, "16", 15'137'000, std::nullopt,
+    {"AboveTheBand",
+     ProjectKind::AllLed,
+     {},
+     "16",
+     15'137'000,
+     std::nullopt,
      "nearest crystals with a solution: 15.137 MHz below, none above up to 20 MHz"},
-    {"LowerEndOfTheRange", ProjectKind::AllLed, {}, "0.5", std::nullopt, 678'000,
+    {"LowerEndOfTheRange",
+     ProjectKind::AllLed,
+     {},
+     "0.5",
+     std::nullopt,
+     678'000,
      "nearest crystals with a solution: none below down to 0.5 MHz, 0.678 MHz above"},
-    {"UpperEndOfTheRange", ProjectKind::AllLed, {}, "20", 15'137'000, std::nullopt,
+    {"UpperEndOfTheRange",
+     ProjectKind::AllLed,
+     {},
+     "20",
+     15'137'000,
+     std::nullopt,
      "nearest crystals with a solution: 15.137 MHz below, none above up to 20 MHz"},
-    {"OffTheGridAboveTheBand", ProjectKind::AllLed, {}, "16.0005", 15'137'000, std::nullopt,
+    {"OffTheGridAboveTheBand",
+     ProjectKind::AllLed,
+     {},
+     "16.0005",
+     15'137'000,
+     std::nullopt,
      "nearest crystals with a solution: 15.137 MHz below, none above up to 20 MHz"},
-    {"OffTheGridJustBelowTheBand", ProjectKind::AllLed, {}, "0.6775", std::nullopt, 678'000,
+    {"OffTheGridJustBelowTheBand",
+     ProjectKind::AllLed,
+     {},
+     "0.6775",
+     std::nullopt,
+     678'000,
      "nearest crystals with a solution: none below down to 0.5 MHz, 0.678 MHz above"},
-    {"OffTheGridJustAboveTheBand", ProjectKind::AllLed, {}, "15.1375", 15'137'000, std::nullopt,
+    {"OffTheGridJustAboveTheBand",
+     ProjectKind::AllLed,
+     {},
+     "15.1375",
+     15'137'000,
+     std::nullopt,
      "nearest crystals with a solution: 15.137 MHz below, none above up to 20 MHz"},
     // A crystal with a solution of its own is neither below nor above itself.
-    {"InsideTheBand", ProjectKind::AllLed, {}, "10", 9'999'000, 10'001'000,
+    {"InsideTheBand",
+     ProjectKind::AllLed,
+     {},
+     "10",
+     9'999'000,
+     10'001'000,
      "nearest crystals with a solution: 9.999 MHz below, 10.001 MHz above"},
-    {"InsideTheBandOffTheGrid", ProjectKind::AllLed, {}, "10.0005", 10'000'000, 10'001'000,
+    {"InsideTheBandOffTheGrid",
+     ProjectKind::AllLed,
+     {},
+     "10.0005",
+     10'000'000,
+     10'001'000,
      "nearest crystals with a solution: 10 MHz below, 10.001 MHz above"},
     // The predivider 0 makes every target 0, which no count reaches.
-    {"NoSolutionAnywhere", ProjectKind::LedN, {{InputField::Divide, "0"}}, "10", std::nullopt, std::nullopt,
+    {"NoSolutionAnywhere",
+     ProjectKind::LedN,
+     {{InputField::Divide, "0"}},
+     "10",
+     std::nullopt,
+     std::nullopt,
      "nearest crystals with a solution: none between 0.5 and 20 MHz"},
-    {"NoSolutionAnywhereAtTheLowerEnd", ProjectKind::LedN, {{InputField::Divide, "0"}}, "0.5", std::nullopt,
-     std::nullopt, "nearest crystals with a solution: none between 0.5 and 20 MHz"},
+    {"NoSolutionAnywhereAtTheLowerEnd",
+     ProjectKind::LedN,
+     {{InputField::Divide, "0"}},
+     "0.5",
+     std::nullopt,
+     std::nullopt,
+     "nearest crystals with a solution: none between 0.5 and 20 MHz"},
     // The predivider 2 doubles the factor: 378,425 / 50,000 is 7.5685.
-    {"LedNPredivider2", ProjectKind::LedN, {{InputField::Divide, "2"}}, "10", 7'568'000, std::nullopt,
+    {"LedNPredivider2",
+     ProjectKind::LedN,
+     {{InputField::Divide, "2"}},
+     "10",
+     7'568'000,
+     std::nullopt,
      "nearest crystals with a solution: 7.568 MHz below, none above up to 20 MHz"},
     // Both passes must find: the UHF pass ends at 11.813 MHz, the first pass
     // begins at 0.678 MHz.
-    {"UhfPassEndsFirst", ProjectKind::VhfUhf256, {}, "13", 11'813'000, std::nullopt,
+    {"UhfPassEndsFirst",
+     ProjectKind::VhfUhf256,
+     {},
+     "13",
+     11'813'000,
+     std::nullopt,
      "nearest crystals with a solution: 11.813 MHz below, none above up to 20 MHz"},
-    {"FirstPassBeginsLast", ProjectKind::VhfUhf256, {}, "0.6", std::nullopt, 678'000,
+    {"FirstPassBeginsLast",
+     ProjectKind::VhfUhf256,
+     {},
+     "0.6",
+     std::nullopt,
+     678'000,
      "nearest crystals with a solution: none below down to 0.5 MHz, 0.678 MHz above"},
     // A UHF ratio of 1/1000000 leaves the UHF targets below every count.
     {"UhfPassNowhere",
@@ -133,8 +198,8 @@ TEST(Nearest, AgreesWithAScanOfTheWholeGrid)
             if (all)
                 solved.push_back(hz);
         }
-        for (const char* xtal : {"0.5", "0.5004", "0.6", "0.7", "3.2", "5.0001", "7.3", "7.33", "9.9995", "12",
-                                 "15.2", "19.9999", "20"}) {
+        for (const char* xtal : {"0.5", "0.5004", "0.6", "0.7", "3.2", "5.0001", "7.3", "7.33", "9.9995",
+                                 "12", "15.2", "19.9999", "20"}) {
             SCOPED_TRACE(std::string(projectOf(project).name) + " at " + xtal);
             const double mhz = parseNumber(xtal);
             NearestCrystals expected;

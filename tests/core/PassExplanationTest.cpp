@@ -3,8 +3,8 @@
 // with exact rational arithmetic (every extended product and quotient rounded
 // to 64 significand bits, a half to the even one).
 
-#include "calc/Errors.h"
 #include "explain/PassExplanation.h"
+#include "calc/Errors.h"
 #include "numbers/ExactDecimal.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
@@ -37,11 +37,13 @@ const ExplainCase kExplainCases[] = {
      0,
      {},
      0,
-     {"factor = 25000 (cycles per MHz)", "crystal = 10 MHz", "ratio = 1 (expected 1000000 / observed 1000000, VHF)",
+     {"factor = 25000 (cycles per MHz)", "crystal = 10 MHz",
+      "ratio = 1 (expected 1000000 / observed 1000000, VHF)",
       "factor*crystal*ratio = 250000 (extended precision)",
       "target = 250000 (rounded to the nearest whole number, a half to the even one)",
       "cycles = 60*(7*(36 + 3*161) + 6 + 3*175) + 12 + 3*49 + 1 = 250000",
-      "gate = 250000*4 / (10*10^6) s = 0.1000000000000000000013552527156068805425093160010874271392822265625 s "
+      "gate = 250000*4 / (10*10^6) s = 0.1000000000000000000013552527156068805425093160010874271392822265625 "
+      "s "
       "(extended precision)"}},
     // The product is exactly 251562.5, and the half goes to the even 251562.
     {"AllLed10_0625MHzHalfToEven",
@@ -59,7 +61,8 @@ const ExplainCase kExplainCases[] = {
      10,
      {},
      0,
-     {"factor = 64000 (cycles per MHz)", "crystal = 10 MHz", "ratio = 1 (expected 1000000 / observed 1000000, VHF)",
+     {"factor = 64000 (cycles per MHz)", "crystal = 10 MHz",
+      "ratio = 1 (expected 1000000 / observed 1000000, VHF)",
       "factor*crystal*ratio = 640000 (extended precision)",
       "target = 640000 (rounded to the nearest whole number, a half to the even one)",
       "cycles = 248*(25*(4 + 9*11) + 4) + 5 + 9*44 + 7 = 640000",
@@ -69,11 +72,13 @@ const ExplainCase kExplainCases[] = {
      2,
      {},
      1,
-     {"factor = 16000 (cycles per MHz)", "crystal = 10 MHz", "ratio = 1 (expected 1000000 / observed 1000000, UHF)",
+     {"factor = 16000 (cycles per MHz)", "crystal = 10 MHz",
+      "ratio = 1 (expected 1000000 / observed 1000000, UHF)",
       "factor*crystal*ratio = 160000 (extended precision)",
       "target = 160000 (rounded to the nearest whole number, a half to the even one)",
       "cycles = 120*(7*(36 + 3*31) + 6 + 3*141) + 12 + 3*49 + 1 = 160000",
-      "gate = 160000*4 / (10*10^6) s = 0.0639999999999999999973437046774105141366817406378686428070068359375 s "
+      "gate = 160000*4 / (10*10^6) s = 0.0639999999999999999973437046774105141366817406378686428070068359375 "
+      "s "
       "(extended precision)"}},
     // The factor is the predivider times 25000; the ratio is not 1.
     {"LedNPredivider2Corrected",
@@ -81,7 +86,8 @@ const ExplainCase kExplainCases[] = {
      {{InputField::Divide, "2"}, {InputField::Xtal, "4"}, {InputField::Observed, "999980"}},
      0,
      {"factor = 50000 (cycles per MHz: the predivider 2 times 25000)", "crystal = 4 MHz",
-      "ratio = 1.0000200004000079356814012498944066464900970458984375 (expected 1000000 / observed 999980, VHF)",
+      "ratio = 1.0000200004000079356814012498944066464900970458984375 (expected 1000000 / observed 999980, "
+      "VHF)",
       "factor*crystal*ratio = 200004.0000800015871362802499788813292980194091796875 (extended precision)",
       "target = 200004 (rounded to the nearest whole number, a half to the even one)",
       "cycles = 60*(7*(36 + 3*121) + 6 + 3*178) + 12 + 3*4 + 0 = 200004",
@@ -91,7 +97,8 @@ const ExplainCase kExplainCases[] = {
      0,
      {{InputField::Xtal, "16"}},
      0,
-     {"factor = 25000 (cycles per MHz)", "crystal = 16 MHz", "ratio = 1 (expected 1000000 / observed 1000000, VHF)",
+     {"factor = 25000 (cycles per MHz)", "crystal = 16 MHz",
+      "ratio = 1 (expected 1000000 / observed 1000000, VHF)",
       "factor*crystal*ratio = 400000 (extended precision)",
       "target = 400000 (rounded to the nearest whole number, a half to the even one)",
       "cycles = no T1, T2, T3, Z give 400000 in 60*(7*(36 + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z"}},
@@ -175,7 +182,8 @@ TEST(Explain, EveryFoundPassCountsItsTarget)
                 if (!outcome.result.found)
                     continue;
                 EXPECT_EQ(e.cycles, outcome.target);
-                const Extended back = e.gateSeconds * Extended(e.crystalMhz) * Extended(1'000'000) / Extended(4);
+                const Extended back =
+                    e.gateSeconds * Extended(e.crystalMhz) * Extended(1'000'000) / Extended(4);
                 const Extended off = back - Extended(e.cycles);
                 EXPECT_TRUE(off < Extended(1e-9) && -off < Extended(1e-9)) << exactDecimal(back);
             }
