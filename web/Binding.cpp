@@ -11,6 +11,7 @@
 #include "press/FieldNames.h"
 #include "press/PressEnvironment.h"
 #include "table/CrystalTable.h"
+#include "web/PressAnswers.h"
 #include "web/PressFiles.h"
 
 #include <emscripten/bind.h>
@@ -93,37 +94,48 @@ class PageWindow : public CalcWindow {
         events_.call<void>("push", event);
     }
 
+    void passSearched(const PassOutcome& outcome) override { passes_.push_back(outcome); }
+
     const val& events() const { return events_; }
+    const std::vector<PassOutcome>& passes() const { return passes_; }
 
   private:
     std::map<InputField, std::string> fields_;
     int project_;
     const PressFiles& files_;
     val events_ = val::array();
+    std::vector<PassOutcome> passes_;
 };
 
 // One press of Calculate. `input`: {project: 0..10 (or -1), separator: the
 // decimal separator's code point, fields: {xtal, if, predivider, observed,
 // expected, "observed-uhf", "expected-uhf"}}. Returns {events: [{kind:
 // "result", field, text} | {kind: "information", text} | {kind: "file", name,
-// bytes}], error: the error box's text or null}. The include files are written
+// bytes}], error: the error box's text or null, explain: [{pass, lines}] for
+// each searched pass, nearest: the line naming the nearest crystals with a
+// solution after a pass without one, or null}. The include files are written
 // into memory only; the page saves them.
 val press(const val& input)
 {
     PressFiles files;
-    PageWindow window(fieldTexts(input), input["project"].as<int>(), files);
+    const std::map<InputField, std::string> fields = fieldTexts(input);
+    const int project = input["project"].as<int>();
+    const auto separator = static_cast<char32_t>(input["separator"].as<unsigned>());
+    PageWindow window(fields, project, files);
     val result = val::object();
     result.set("error", val::null());
     CalculateCommand command;
     try {
-        command.press(window, PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()),
-                                               files.folder()});
+        command.press(window, PressEnvironment{separator, files.folder()});
     } catch (const KelvaraError& error) {
         result.set("error", errorBoxText(error.message()));
     } catch (const std::exception& error) {
         result.set("error", errorBoxText(error.what()));
     }
     result.set("events", window.events());
+    result.set("explain", explanationsOf(window.passes(), command.formula(), command.inputs()));
+    result.set("nearest",
+               nearestOf(projectAt(project), fields, separator, command.inputs(), window.passes()));
     return result;
 }
 
