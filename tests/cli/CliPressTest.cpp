@@ -468,6 +468,22 @@ TEST(CliNearestTest, NoLineWithoutAPassThatFoundNothing)
     }
 }
 
+// --explain shows one press: it goes with no option that asks for something
+// else; with --json, which has the explanation always, it changes nothing.
+TEST(CliExplainUsageTest, OtherModesAreRefusedAndJsonStaysTheSame)
+{
+    ScratchDir dir;
+    for (const std::string other : {"--check", "--xtal-range=1:2:1", "--list-projects"}) {
+        const test::CliRun run = test::runCli({"--explain", other});
+        EXPECT_EQ(run.status, 2) << other;
+        EXPECT_NE(run.err.find("--explain goes with none of"), std::string::npos) << run.err;
+    }
+    const test::CliRun plain = test::runCli({"-p", "vhf-uhf-128", "-n", "--json"});
+    const test::CliRun explained = test::runCli({"-p", "vhf-uhf-128", "-n", "--json", "--explain"});
+    EXPECT_EQ(explained.out, plain.out);
+    EXPECT_EQ(explained.status, 0);
+}
+
 // A read-only include file is not replaced: the press ends with the access
 // error, and the file keeps its bytes and stays read-only. Root may write any
 // file on Linux, so there only another user sees this.
