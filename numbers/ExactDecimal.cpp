@@ -91,11 +91,13 @@ std::string exactDecimal(Extended value)
     // significand / 2^n = significand x 5^n / 10^n: n decimals.
     const int decimals = -exponent;
     digits.multiplyByPower(5, 1'000'000'000, decimals);
+    const auto count = static_cast<std::size_t>(decimals);
     std::string text = digits.digits();
-    if (text.size() <= static_cast<std::size_t>(decimals))
-        text.insert(0, static_cast<std::size_t>(decimals) + 1 - text.size(), '0');
-    text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
-    return sign + text;
+    if (text.size() <= count)
+        text = std::string(count + 1 - text.size(), '0') + text;
+    // Put together rather than inserted into (gcc 12 warns falsely of overlap there).
+    const std::size_t point = text.size() - count;
+    return sign + text.substr(0, point) + "." + text.substr(point);
 }
 
 std::string exactDecimal(double value)
