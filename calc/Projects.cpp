@@ -84,10 +84,14 @@ TimingFormula formulaFor(ProjectKind project, std::int32_t predivider)
     return formula;
 }
 
+Extended targetProduct(std::int32_t factor, double xtalMhz, double ratio)
+{
+    return Extended(factor) * Extended(xtalMhz) * Extended(ratio);
+}
+
 TargetCount computeTargetCount(std::int32_t factor, double xtalMhz, double ratio)
 {
-    const Extended product = Extended(factor) * Extended(xtalMhz) * Extended(ratio);
-    const std::int64_t rounded = roundToInt64(product);
+    const std::int64_t rounded = roundToInt64(targetProduct(factor, xtalMhz, ratio));
     if (rounded < 0 || rounded > std::numeric_limits<std::uint32_t>::max())
         raiseRangeCheck();
     return static_cast<TargetCount>(rounded);

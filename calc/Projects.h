@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/Extended.h"
+
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -156,6 +158,10 @@ bool isAtv(ProjectKind project);
 TimingFormula formulaFor(ProjectKind project, std::int32_t predivider);
 
 using TargetCount = std::uint32_t;
+
+// factor x xtalMhz x ratio in extended precision, each product rounded: the
+// value the target count is rounded from.
+Extended targetProduct(std::int32_t factor, double xtalMhz, double ratio);
 
 // factor x xtalMhz x ratio in extended precision, rounded half to even.
 // Raises "Invalid floating point operation" beyond the signed 64-bit range and

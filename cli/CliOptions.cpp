@@ -63,14 +63,33 @@ take two lines):
 Passes are led, uhf (VHF/UHF projects) or lcd; the constants are those the
 window's result fields show after the pass. A dry run prints the line
 "dry-run: no file was written" before the messages, which are the window's.
+After a pass without a solution, a last line names the nearest crystals on the
+1 kHz grid of 0.5..20 MHz for which every pass of the project has one, with the
+same readings and predivider:
+  nearest crystals with a solution: 15.137 MHz below, none above up to 20 MHz
+  nearest crystals with a solution: none between 0.5 and 20 MHz
+With --explain each pass's line is followed by its arithmetic, indented:
+  factor = 25000 (cycles per MHz)
+  crystal = 10 MHz
+  ratio = 1 (expected 1000000 / observed 1000000, VHF)
+  factor*crystal*ratio = 250000 (extended precision)
+  target = 250000 (rounded to the nearest whole number, a half to the even one)
+  cycles = 60*(7*(36 + 3*161) + 6 + 3*175) + 12 + 3*49 + 1 = 250000
+  gate = 250000*4 / (10*10^6) s = 0.10000000000000000000135525271560688...s
+Every number is exact: a binary value with all its decimals (the gate line
+above is cut here only).
 An error goes to stderr as the window's error box shows it, with --json too;
 a file error adds a line naming the file and its folder.
 
 Press output (--json): one object, keys in this order: project {index, name},
 dry_run, passes [{pass, target, found, constants {T1, T2, T3, [T4,] Z} or
-null}], results {T1, T2, T3, T4, Z} (each result field at the end: a number
-when the field shows a whole number, null when it is empty, else its text),
-messages [text], files [{name, written}] (written is false in a dry run),
+null, explain {factor, predivider (led-n, else null), crystal_mhz, ratio,
+product, target, found, formula, cycles, gate_seconds, lines}}] (the exact
+decimals as strings; cycles and gate_seconds null without a solution; lines
+those of --explain), results {T1, T2, T3, T4, Z} (each result field at the
+end: a number when the field shows a whole number, null when it is empty, else
+its text), messages [text], nearest (null, or {below, above, text}: MHz
+numbers or null), files [{name, written}] (written is false in a dry run),
 warnings [text], error (null or {message, text, file, folder}: text is what
 the error box shows, file and folder are null but for a file error),
 exit_status. A usage error with --json prints {usage_error, exit_status} on
@@ -395,6 +414,12 @@ void addOptions(CLI::App& app, Bindings& b)
                           "changed lines as a unified diff shows them) or missing=; writes nothing; exit 0 "
                           "when every file is the same, 1 when one differs or is missing, 2 when the check "
                           "fails"));
+    app.add_flag("--explain", b.options.explain,
+                 helpText("after each pass's line, how it was found, every number exact: the factor, the "
+                          "crystal and the correction ratio, their product in extended precision and the "
+                          "target count rounded from it (a half to the even one), the loop formula with the "
+                          "found constants and the cycle count it gives, and the gate time those cycles "
+                          "take at the crystal (cycles*4 / (crystal*10^6) s); --json has it always"));
     app.add_flag(
         "--json", b.options.json,
         helpText("print one JSON object instead of text (see below; with --list-projects an array)"));
@@ -506,6 +531,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         return refuse("--summary needs --xtal-range");
     if (options.csv && !*rangeOption)
         return refuse("--csv needs --xtal-range");
+    if (options.explain && (*rangeOption || options.check || options.listProjects))
+        return refuse("--explain goes with none of --check, --xtal-range and --list-projects");
     if (options.check && (*rangeOption || options.dryRun || options.listProjects))
         return refuse("--check goes with none of --dry-run, --xtal-range and --list-projects");
     if (options.csv && (options.json || options.summary))

@@ -24,7 +24,8 @@ struct CliOptions {
     std::map<InputField, std::string> fields;
     std::string dir; // empty: the working directory
     bool dryRun = false;
-    bool check = false; // compare the press's files with the folder's
+    bool check = false;   // compare the press's files with the folder's
+    bool explain = false; // show how each pass came to its constants
     bool json = false;
     bool csv = false;     // a table's rows as CSV
     bool summary = false; // a table's bands instead of its rows

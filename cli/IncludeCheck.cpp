@@ -153,6 +153,7 @@ std::string checkText(const CheckReport& report)
         // The press's own lines: its passes and messages; it has no files.
         PressReport press = report.press;
         std::erase_if(press.steps, [](const PressStep& step) { return step.kind == PressStep::Kind::File; });
+        press.nearest.reset();
         return pressText(press);
     }
     std::string text;

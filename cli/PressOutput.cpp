@@ -3,6 +3,7 @@
 #include "calc/Errors.h"
 #include "calc/TextRoutines.h"
 #include "cli/ProjectNames.h"
+#include "numbers/ExactDecimal.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ Json errorJson(const std::string& message, const std::optional<std::string>& fil
             {"folder", file ? Json(folder) : Json(nullptr)}};
 }
 
-std::string pressText(const PressReport& report)
+std::string pressText(const PressReport& report, bool explain)
 {
     std::string text;
     for (const auto& outcome : report.passes) {
@@ -64,6 +65,10 @@ std::string pressText(const PressReport& report)
         text += ' ';
         appendConstants(text, outcome.pass, outcome.result);
         text += '\n';
+        if (explain)
+            for (const std::string& line :
+                 explanationLines(explainPass(outcome, report.formula, report.inputs)))
+                text += "  " + line + "\n";
     }
     for (const auto& name : report.fileNames())
         text += (report.dryRun ? "would-write=" : "file=") + name + "\n";
@@ -72,7 +77,36 @@ std::string pressText(const PressReport& report)
         text += "dry-run: no file was written\n";
     for (const auto& message : report.informationTexts())
         text += message + "\n";
+    if (report.nearest)
+        text += nearestText(*report.nearest) + "\n";
     return text;
+}
+
+Json explanationJson(const PassExplanation& e)
+{
+    return {{"factor", e.factor},
+            {"predivider", e.predivider ? Json(*e.predivider) : Json(nullptr)},
+            {"crystal_mhz", exactDecimal(e.crystalMhz)},
+            {"ratio", exactDecimal(e.ratio)},
+            {"product", exactDecimal(e.product)},
+            {"target", e.target},
+            {"found", e.found},
+            {"formula", e.formula},
+            {"cycles", e.found ? Json(e.cycles) : Json(nullptr)},
+            {"gate_seconds", e.found ? Json(exactDecimal(e.gateSeconds)) : Json(nullptr)},
+            {"lines", explanationLines(e)}};
+}
+
+Json nearestJson(const std::optional<NearestCrystals>& nearest)
+{
+    if (!nearest)
+        return nullptr;
+    const auto crystal = [](const std::optional<std::int64_t>& hz) {
+        return hz ? Json::parse(crystalText(*hz)) : Json(nullptr);
+    };
+    return {{"below", crystal(nearest->belowHz)},
+            {"above", crystal(nearest->aboveHz)},
+            {"text", nearestText(*nearest)}};
 }
 
 std::string pressErrorText(const PressReport& report)
@@ -105,7 +139,8 @@ std::string pressJson(const PressReport& report, const std::vector<std::string>&
         passes.push_back({{"pass", passName(outcome.pass)},
                           {"target", outcome.target},
                           {"found", outcome.result.found},
-                          {"constants", constantsJson(outcome.pass, outcome.result)}});
+                          {"constants", constantsJson(outcome.pass, outcome.result)},
+                          {"explain", explanationJson(explainPass(outcome, report.formula, report.inputs))}});
     Json object = {
         {"project", {{"index", static_cast<int>(report.project)}, {"name", projectName(report.project)}}},
         {"dry_run", report.dryRun},
@@ -117,6 +152,7 @@ std::string pressJson(const PressReport& report, const std::vector<std::string>&
           {"T4", resultJson(report.resultText(ResultField::T4))},
           {"Z", resultJson(report.resultText(ResultField::Z))}}},
         {"messages", report.informationTexts()},
+        {"nearest", nearestJson(report.nearest)},
         {"files", files},
         {"warnings", warnings},
         {"error", report.error ? errorJson(*report.error, report.errorFile, report.folder) : Json(nullptr)},

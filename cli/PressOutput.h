@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/PressWindow.h"
+#include "explain/PassExplanation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,9 +26,19 @@ Json constantsJson(Pass pass, const SearchResult& result);
 Json errorJson(const std::string& message, const std::optional<std::string>& file = std::nullopt,
                std::string_view folder = {});
 
-// The text report of a press for stdout: one line per pass, one per include
-// file, then the messages as the window shows them.
-std::string pressText(const PressReport& report);
+// The text report of a press for stdout: one line per pass (with `explain`,
+// followed by its explanation, each line indented by two blanks), one per
+// include file, then the messages as the window shows them, and after a pass
+// without a solution the line that names the nearest crystals with one.
+std::string pressText(const PressReport& report, bool explain = false);
+
+// {factor, predivider, crystal_mhz, ratio, product, target, found, formula,
+// cycles, gate_seconds, lines}: the explanation of a pass, its exact decimals
+// as strings (cycles and gate_seconds null without a solution).
+Json explanationJson(const PassExplanation& explanation);
+
+// {below, above (MHz numbers or null), text}, or null.
+Json nearestJson(const std::optional<NearestCrystals>& nearest);
 
 // What goes to stderr: the error as the window's error box shows it, and for a
 // file error a line naming the file and its folder; or nothing.

@@ -45,8 +45,11 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator, Memor
         environment.output.writer = &dryRunFiles;
     PressRecorder recorder(options.fields, static_cast<int>(options.project));
     recorder.press(environment);
-    return {recorder.record(), options.project, options.dryRun,
-            options.dir.empty() ? workingDirectoryName() : options.dir};
+    PressReport report{recorder.record(), options.project, options.dryRun,
+                       options.dir.empty() ? workingDirectoryName() : options.dir, std::nullopt};
+    report.nearest = nearestAfterPress(options.project, options.fields, decimalSeparator,
+                                       report.inputs.xtalMhz, report.passes);
+    return report;
 }
 
 } // namespace kelvara::cli

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/PressRecord.h"
+#include "table/NearestCrystals.h"
 
 #include <string>
 
@@ -15,6 +16,8 @@ struct PressReport : PressRecord {
     ProjectKind project = ProjectKind::AllLed;
     bool dryRun = false;
     std::string folder; // where the include files go, as the user knows it
+    // After a pass without a solution: the nearest crystals that have one.
+    std::optional<NearestCrystals> nearest;
 
     // 0 every pass found its constants; 1 the press was refused or a pass found
     // none; 2 an error ended it.

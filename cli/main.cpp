@@ -128,7 +128,7 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
     }
 
     const PressReport report = runPress(options, separator);
-    out.write(options.json ? pressJson(report, options.warnings) : pressText(report));
+    out.write(options.json ? pressJson(report, options.warnings) : pressText(report, options.explain));
     printError(pressErrorText(report));
     return report.exitStatus();
 }

@@ -52,6 +52,8 @@ void PressRecorder::press(CalculateCommand& command, const PressEnvironment& env
         if (const std::string* name = error.fileName())
             record_.errorFile = *name;
     }
+    record_.inputs = command.inputs();
+    record_.formula = command.formula();
 }
 
 void PressRecorder::press(const PressEnvironment& environment)

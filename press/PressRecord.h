@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/MemoryIncludeWriter.h"
+#include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
@@ -34,6 +35,8 @@ struct PressRecord {
     std::vector<PressStep> steps;
     std::optional<std::string> error;     // the error's message
     std::optional<std::string> errorFile; // the include file a file error came from
+    CalcInputs inputs;                    // what the press read
+    TimingFormula formula;                // the formula it searched with
 
     // The field's text at the end of the press; empty when it was never set.
     std::string resultText(ResultField field) const;

@@ -13,6 +13,7 @@
 #include "press/PressEnvironment.h"
 #include "press/PressRecord.h"
 #include "table/CrystalTable.h"
+#include "web/PressAnswers.h"
 #include "web/PressFiles.h"
 
 #include <emscripten/bind.h>
@@ -72,7 +73,9 @@ val errorOf(const PressRecord& record)
 // decimal separator's code point, fields: {xtal, if, predivider, observed,
 // expected, "observed-uhf", "expected-uhf"}}. Returns {events: [{kind:
 // "result", field, text} | {kind: "information", text} | {kind: "file", name,
-// bytes}], error: the error box's text or null}. The include files are written
+// bytes}], error: the error box's text or null, explain: [{pass, lines}] for
+// each searched pass, nearest: the line naming the nearest crystals with a
+// solution after a pass without one, or null}. The include files are written
 // into memory only; the page saves them.
 val press(const val& input)
 {
@@ -107,6 +110,10 @@ val press(const val& input)
         events.call<void>("push", event);
     }
     result.set("events", events);
+    result.set("explain", explanationsOf(record.passes, record.formula, record.inputs));
+    result.set("nearest", nearestOf(projectAt(input["project"].as<int>()), fieldTexts(input),
+                                    static_cast<char32_t>(input["separator"].as<unsigned>()), record.inputs,
+                                    record.passes));
     return result;
 }
 

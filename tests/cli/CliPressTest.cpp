@@ -4,7 +4,9 @@
 
 #include "calc/DecimalSeparator.h"
 #include "calc/Errors.h"
+#include "explain/PassExplanation.h"
 #include "press/CalculateCommand.h"
+#include "table/NearestCrystals.h"
 #include "tests/cli/CliRun.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
@@ -80,6 +82,10 @@ const std::vector<PressRow> kPressRows = {
     {"uhf_ratio_unjudged", 2, false, {{InputField::ExpectedU, "3"}, {InputField::ObservedU, "7"}}, 0, ""},
     {"no_solution_low_xtal", 0, false, {{InputField::Xtal, "0.5"}}, 1, ""},
     {"no_solution_eight_digit", 4, false, {{InputField::Xtal, "20"}}, 1, ""},
+    {"no_solution_off_grid_xtal", 0, false, {{InputField::Xtal, "16.0005"}}, 1, ""},
+    {"no_solution_first_pass_vhf_uhf", 1, true, {{InputField::Xtal, "0.6"}}, 1, ""},
+    {"no_solution_anywhere_led_n", 8, false, {{InputField::Divide, "0"}}, 1, ""},
+    {"no_solution_anywhere_uhf", 2, false, {{InputField::ExpectedU, "1"}}, 1, ""},
     {"empty_xtal", 0, false, {{InputField::Xtal, ""}}, 1, ""},
     {"empty_predivider", 0, false, {{InputField::Divide, ""}}, 1, ""},
     {"invalid_predivider", 0, false, {{InputField::Divide, "abc"}}, 1, ""},
@@ -173,11 +179,16 @@ std::string defaultPredivider(int project)
     return project == 1 ? "256" : project == 2 ? "64" : project == 3 ? "128" : "1";
 }
 
-// The press through the core and the recording window, in a scratch folder.
+// The press through the core and the recording window, in a scratch folder,
+// with what the press read and searched with, and the nearest crystals with a
+// solution that the core names after a pass without one.
 struct CorePress {
     RecordingWindow window;
     std::optional<std::string> error;
     std::map<std::string, std::string> files;
+    CalcInputs inputs;
+    TimingFormula formula;
+    std::optional<NearestCrystals> nearest;
 };
 
 void pressCore(const PressRow& row, CorePress& core)
@@ -195,6 +206,13 @@ void pressCore(const PressRow& row, CorePress& core)
         core.error = error.message();
     }
     core.files = snapshot();
+    core.inputs = command.inputs();
+    core.formula = command.formula();
+    std::map<InputField, std::string> fields;
+    for (const auto& [field, option] : kFieldOptions)
+        fields[field] = core.window.fieldText(field);
+    core.nearest = nearestAfterPress(static_cast<ProjectKind>(row.project), fields,
+                                     readUserDecimalSeparator(), core.inputs.xtalMhz, core.window.passes());
 }
 
 std::vector<std::string> cliArguments(const PressRow& row)
@@ -211,9 +229,11 @@ std::string expectedPassName(Pass pass)
     return pass == Pass::Led ? "led" : pass == Pass::Uhf ? "uhf" : "lcd";
 }
 
-// The text report the program prints for what the recording window saw.
-std::string expectedText(const RecordingWindow& window)
+// The text report the program prints for what the core's press did: with
+// `explain`, each pass's explanation after its line.
+std::string expectedText(const CorePress& core, bool explain = false)
 {
+    const RecordingWindow& window = core.window;
     std::string text;
     for (const auto& outcome : window.passes()) {
         text += "pass=" + expectedPassName(outcome.pass) + " target=" + std::to_string(outcome.target);
@@ -228,11 +248,16 @@ std::string expectedText(const RecordingWindow& window)
             text += " T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) +
                     " T3=" + std::to_string(c.t3) + " Z=" + std::to_string(c.z);
         text += "\n";
+        if (explain)
+            for (const std::string& line : explanationLines(explainPass(outcome, core.formula, core.inputs)))
+                text += "  " + line + "\n";
     }
     for (const auto& name : window.filesWritten())
         text += "file=" + name + "\n";
     for (const auto& message : window.informationTexts())
         text += message + "\n";
+    if (core.nearest)
+        text += nearestText(*core.nearest) + "\n";
     return text;
 }
 
@@ -270,8 +295,27 @@ TEST_P(CliPressTest, TextRunMatchesTheCorePress)
     prepare(row.setup);
     const test::CliRun run = test::runCli(cliArguments(row));
     EXPECT_EQ(snapshot(), core.files);
-    EXPECT_EQ(run.out, expectedText(core.window));
+    EXPECT_EQ(run.out, expectedText(core));
     // What the options' texts lose when read is CliReadingTest's.
+    EXPECT_EQ(test::withoutReadingWarnings(run.err), expectedErr(row, core.error));
+    EXPECT_EQ(run.status, row.status);
+}
+
+// --explain adds each pass's arithmetic after its line and changes nothing else.
+TEST_P(CliPressTest, ExplainRunShowsTheArithmeticOfEachPass)
+{
+    const PressRow& row = GetParam();
+    const test::LocaleScope locale(row.locale);
+    CorePress core;
+    pressCore(row, core);
+
+    ScratchDir dir;
+    prepare(row.setup);
+    auto args = cliArguments(row);
+    args.push_back("--explain");
+    const test::CliRun run = test::runCli(args);
+    EXPECT_EQ(snapshot(), core.files);
+    EXPECT_EQ(run.out, expectedText(core, true));
     EXPECT_EQ(test::withoutReadingWarnings(run.err), expectedErr(row, core.error));
     EXPECT_EQ(run.status, row.status);
 }
@@ -304,6 +348,16 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
         EXPECT_EQ(pass["pass"], expectedPassName(passes[i].pass));
         EXPECT_EQ(pass["target"], passes[i].target);
         EXPECT_EQ(pass["found"], passes[i].result.found);
+        // The explanation is always there, its lines those of --explain.
+        const PassExplanation explanation = explainPass(passes[i], core.formula, core.inputs);
+        EXPECT_EQ(pass["explain"]["lines"], explanationLines(explanation));
+        EXPECT_EQ(pass["explain"]["target"], passes[i].target);
+        EXPECT_EQ(pass["explain"]["found"], passes[i].result.found);
+        EXPECT_EQ(pass["explain"]["formula"], explanation.formula);
+        if (passes[i].result.found)
+            EXPECT_EQ(pass["explain"]["cycles"], passes[i].target);
+        else
+            EXPECT_TRUE(pass["explain"]["cycles"].is_null() && pass["explain"]["gate_seconds"].is_null());
         if (!passes[i].result.found) {
             EXPECT_TRUE(pass["constants"].is_null());
             continue;
@@ -321,6 +375,16 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
                                                                        {ResultField::Z, "Z"}})
         EXPECT_EQ(json["results"][key], resultJson(core.window.resultText(field))) << key;
     EXPECT_EQ(json["messages"], core.window.informationTexts());
+    if (core.nearest) {
+        EXPECT_EQ(json["nearest"]["text"], nearestText(*core.nearest));
+        const auto mhz = [](const std::optional<std::int64_t>& hz) {
+            return hz ? nlohmann::json::parse(crystalText(*hz)) : nlohmann::json(nullptr);
+        };
+        EXPECT_EQ(json["nearest"]["below"], mhz(core.nearest->belowHz));
+        EXPECT_EQ(json["nearest"]["above"], mhz(core.nearest->aboveHz));
+    } else {
+        EXPECT_TRUE(json["nearest"].is_null());
+    }
     EXPECT_EQ(json["files"], filesJson(core.window.filesWritten(), true));
     EXPECT_TRUE(json["warnings"].is_array());
     if (core.error) {
@@ -340,6 +404,85 @@ TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, CliPressTest, testing::ValuesIn(kPressRows), test::RowName());
+
+// After a pass without a solution the last line names the nearest crystals
+// with one in every pass, or says that there is none in 0.5..20 MHz. The
+// searches reach T1 = 251 at most: the largest count is 378,425 for all-led
+// (15.137 MHz), 1,806,950 for eight-digit-led (7.227 MHz) and 756,065 for
+// the UHF pass of vhf-uhf-256 (11.813 MHz).
+struct NearestRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::string line;
+};
+
+const std::vector<NearestRow> kNearestRows = {
+    {"lower_end",
+     {"-p", "all-led", "--xtal", "0.5"},
+     "nearest crystals with a solution: none below down to 0.5 MHz, 0.678 MHz above"},
+    {"upper_end",
+     {"-p", "eight-digit-led", "--xtal", "20"},
+     "nearest crystals with a solution: 7.227 MHz below, none above up to 20 MHz"},
+    {"off_grid",
+     {"-p", "all-led", "--xtal", "16,0005"},
+     "nearest crystals with a solution: 15.137 MHz below, none above up to 20 MHz"},
+    {"uhf_pass",
+     {"-p", "vhf-uhf-256", "--xtal", "13"},
+     "nearest crystals with a solution: 11.813 MHz below, none above up to 20 MHz"},
+    {"nowhere",
+     {"-p", "led-n", "--predivider", "0"},
+     "nearest crystals with a solution: none between 0.5 and 20 MHz"},
+};
+
+class CliNearestTest : public testing::TestWithParam<NearestRow> {};
+
+TEST_P(CliNearestTest, LastLineNamesTheNearestCrystals)
+{
+    ScratchDir dir;
+    auto args = GetParam().args;
+    args.push_back("-n");
+    const test::CliRun run = test::runCli(args);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_TRUE(run.out.ends_with("please.\n" + GetParam().line + "\n")) << run.out;
+    args.push_back("--json");
+    const auto json = nlohmann::json::parse(test::runCli(args).out);
+    EXPECT_EQ(json["nearest"]["text"], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CliNearestTest, testing::ValuesIn(kNearestRows), test::RowName());
+
+// A press that every pass finds constants for, or that is refused before any
+// pass, names no crystal.
+TEST(CliNearestTest, NoLineWithoutAPassThatFoundNothing)
+{
+    ScratchDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-p", "all-led", "-n"},
+          {"-p", "all-led", "--xtal", "25", "-n"},
+          {"-p", "all-led", "--xtal", "0.5", "--expected", "1", "-n"}}) {
+        const test::CliRun run = test::runCli(args);
+        EXPECT_EQ(run.out.find("nearest"), std::string::npos) << run.out;
+        auto json = args;
+        json.push_back("--json");
+        EXPECT_TRUE(nlohmann::json::parse(test::runCli(json).out)["nearest"].is_null());
+    }
+}
+
+// --explain shows one press: it goes with no option that asks for something
+// else; with --json, which has the explanation always, it changes nothing.
+TEST(CliExplainUsageTest, OtherModesAreRefusedAndJsonStaysTheSame)
+{
+    ScratchDir dir;
+    for (const std::string other : {"--check", "--xtal-range=1:2:1", "--list-projects"}) {
+        const test::CliRun run = test::runCli({"--explain", other});
+        EXPECT_EQ(run.status, 2) << other;
+        EXPECT_NE(run.err.find("--explain goes with none of"), std::string::npos) << run.err;
+    }
+    const test::CliRun plain = test::runCli({"-p", "vhf-uhf-128", "-n", "--json"});
+    const test::CliRun explained = test::runCli({"-p", "vhf-uhf-128", "-n", "--json", "--explain"});
+    EXPECT_EQ(explained.out, plain.out);
+    EXPECT_EQ(explained.status, 0);
+}
 
 // A read-only include file is not replaced: the press ends with the access
 // error, and the file keeps its bytes and stays read-only. Root may write any
@@ -389,7 +532,7 @@ TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
         EXPECT_EQ(json["messages"], core.window.informationTexts());
 
         const test::CliRun text = test::runCli({"-p", std::to_string(project), "--xtal", "4", "-n"});
-        std::string expected = expectedText(core.window);
+        std::string expected = expectedText(core);
         for (std::size_t at = 0; (at = expected.find("file=", at)) != std::string::npos;)
             expected.replace(at, 5, "would-write=");
         const std::size_t messages = core.window.informationTexts().empty()

@@ -40,7 +40,10 @@ std::set<std::string> projectNames(std::string_view prefix)
 
 const std::vector<CompletionRow> kRows = {
     {"cli_long_option", Script::Cli, {"kelvara-cli", "--pro"}, {"--project"}},
-    {"cli_options_starting_alike", Script::Cli, {"kelvara-cli", "--ex"}, {"--expected", "--expected-uhf"}},
+    {"cli_options_starting_alike",
+     Script::Cli,
+     {"kelvara-cli", "--ex"},
+     {"--expected", "--expected-uhf", "--explain"}},
     {"cli_short_version", Script::Cli, {"kelvara-cli", "-V"}, {"-V"}},
     {"cli_project_names", Script::Cli, {"kelvara-cli", "-p", "vhf"}, projectNames("vhf")},
     {"cli_every_project", Script::Cli, {"kelvara-cli", "--project", ""}, projectNames("")},

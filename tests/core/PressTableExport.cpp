@@ -9,7 +9,9 @@
 //   order], "error": the error box's text or null, "results": [T1, T2, T3, T4,
 //   Z texts] or null where the row does not pin them, "files": {<name>: bytes
 //   as code points 0..255} or null, "file_names": [names] or null where the
-//   row pins the names alone}]}
+//   row pins the names alone, "nearest": the line naming the nearest crystals
+//   with a solution after a pass without one, or null, "explain": [{"pass",
+//   "lines"}] for each searched pass}]}
 //
 // Every press starts from an empty folder; "files" and "file_names" are what it
 // leaves there.
@@ -25,9 +27,13 @@
 // caption, or ""), "initial_text", "help", "edit" and "caption" (the ids of
 // the field's input and caption, the window's)}], in the table's order.
 
+#include "explain/PassExplanation.h"
+#include "output/MemoryIncludeWriter.h"
+#include "press/CalculateCommand.h"
 #include "press/FieldNames.h"
 #include "press/InputFields.h"
 #include "tests/core/CheckTable.h"
+#include "table/NearestCrystals.h"
 #include "tests/core/InputTable.h"
 #include "tests/core/RunTable.h"
 
@@ -65,6 +71,36 @@ std::string asLatin1(const std::string& bytes)
     for (const char byte : bytes)
         text += utf8(static_cast<unsigned char>(byte));
     return text;
+}
+
+// What the core tells after the row's press beside the window's doing: the
+// nearest crystals and each searched pass's explanation. The press goes into
+// memory.
+void addAnswers(Json& r, test::RecordingWindow window, char32_t separator)
+{
+    MemoryIncludeWriter memory;
+    PressEnvironment environment{separator, {}};
+    environment.output.writer = &memory;
+    CalculateCommand command;
+    try {
+        command.press(window, environment);
+    } catch (const KelvaraError&) {
+        // The error ends the press; its passes so far stand.
+    }
+    std::map<InputField, std::string> fields;
+    for (const auto& [field, fieldName] : kInputFieldNames)
+        fields[field] = window.fieldText(field);
+    const auto project = projectAt(window.selectedProject());
+    const auto nearest =
+        project ? nearestAfterPress(*project, fields, separator, command.inputs().xtalMhz, window.passes())
+                : std::nullopt;
+    r["nearest"] = nearest ? Json(nearestText(*nearest)) : Json(nullptr);
+    Json explain = Json::array();
+    for (const PassOutcome& pass : window.passes())
+        explain.push_back(
+            {{"pass", passName(pass.pass)},
+             {"lines", explanationLines(explainPass(pass, command.formula(), command.inputs()))}});
+    r["explain"] = explain;
 }
 
 Json row(const char* table, const char* name, const test::RecordingWindow& window, char32_t separator)
@@ -108,6 +144,7 @@ int main()
         for (const auto& [name, bytes] : test::filesOf(c))
             files[name] = asLatin1(bytes);
         r["files"] = files;
+        addAnswers(r, test::windowFor(c), U'.');
         presses.push_back(r);
     }
     for (const auto& c : test::kInputCases) {
@@ -118,11 +155,13 @@ int main()
             r["error"] = test::inErrorBox(c.error);
         r["results"] = results("    ");
         r["file_names"] = c.files;
+        addAnswers(r, test::windowFor(c), c.separator);
         presses.push_back(r);
     }
     for (const auto& c : test::kGoesOnCases) {
         Json r = row("goes-on", c.name, test::windowFor(c), U'.');
         r["messages"].push_back(c.message);
+        addAnswers(r, test::windowFor(c), U'.');
         presses.push_back(r);
     }
     Json checks = Json::array();

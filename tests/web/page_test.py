@@ -194,6 +194,18 @@ class Page:
                 raise AssertionError('waited in vain')
             time.sleep(0.02)
 
+    def nearest(self):
+        """The line under the results that names the nearest crystals, or None
+        when it is hidden."""
+        element = self.element('nearest')
+        return element.get_attribute('textContent') if element.is_displayed() else None
+
+    def explanation(self):
+        """The text of the "How it was found" panel, or None when it is hidden."""
+        if not self.element('explain').is_displayed():
+            return None
+        return self.element('explain-text').get_attribute('textContent')
+
     def fill(self, row):
         """The row's project and field texts, chosen and typed in that order, as
         the core's test sets up its window."""
@@ -220,6 +232,14 @@ class PageTest(unittest.TestCase):
         self.addCleanup(self.browser.quit)
         self.browser.open(self.server.url)
         self.page = Page(self.browser)
+
+
+def explanation_text(passes):
+    """The "How it was found" panel for the core's explanations: each pass's
+    name, then its lines indented; None for a press that searched no pass."""
+    if not passes:
+        return None
+    return ''.join(f'pass={p["pass"]}\n' + ''.join(f'  {line}\n' for line in p['lines']) for p in passes)
 
 
 class PressRows(PageTest):
@@ -253,6 +273,8 @@ class PressRows(PageTest):
                     self.assertEqual(self.page.folder_files(), row['files'])
                 if row['file_names'] is not None:
                     self.assertEqual(sorted(self.page.folder_files()), sorted(row['file_names']))
+                self.assertEqual(self.page.nearest(), row['nearest'])
+                self.assertEqual(self.page.explanation(), explanation_text(row['explain']))
                 checked.append(row['name'])
         skipped = [row['name'] for row in rows if row['project'] > 10]
         self.assertEqual(len(checked) + len(skipped), len(rows))
@@ -361,6 +383,61 @@ class FilesTest(PageTest):
         shown = self.browser.driver.execute_script(
             'return [...document.querySelectorAll("#file-list li")].map(li => li.dataset.file)')
         self.assertEqual(sorted(shown), sorted(row['files']))
+
+
+class AnswersTest(PageTest):
+    """After a press: the nearest crystals with a solution under the results
+    after a pass without one, and how each pass was found, as kelvara-cli
+    --json tells them: at both ends of the range, off the 1 kHz grid, a
+    VHF/UHF project's two passes, a project with no solution anywhere."""
+
+    PRESSES = [
+        ('lower_end', 0, {'xtal': '0.5'}),
+        ('upper_end', 4, {'xtal': '20'}),
+        ('off_grid', 0, {'xtal': '16.0005'}),
+        ('uhf_pass', 1, {'xtal': '13'}),
+        ('first_pass_vhf_uhf', 1, {'xtal': '0.6'}),
+        ('nowhere', 8, {'predivider': '0'}),
+        ('found', 2, {'xtal': '10.0625', 'observed': '999980'}),
+        ('refused', 0, {'xtal': '25'}),
+    ]
+
+    def cli_press(self, project, fields):
+        options = [f'--{name}={text}' for name, text in fields.items()]
+        out = subprocess.run([ARGS.cli, f'--project={project}', '--dry-run', '--json', *options],
+                             capture_output=True).stdout
+        return json.loads(out)
+
+    def test_the_page_tells_what_the_companion_tells(self):
+        for name, project, fields in self.PRESSES:
+            with self.subTest(press=name):
+                reference = self.cli_press(project, fields)
+                self.page.choose_project(project)
+                texts = dict(INITIAL, predivider={1: '256', 2: '64', 3: '128'}.get(project, '1'))
+                texts.update(fields)
+                for field, text in texts.items():
+                    self.page.set_field(FIELD_IDS[field], text)
+                self.assertEqual([text for _, text in self.page.press()], reference['messages'])
+                nearest = reference['nearest']
+                self.assertEqual(self.page.nearest(), None if nearest is None else nearest['text'])
+                self.assertEqual(self.page.explanation(), explanation_text(
+                    [{'pass': p['pass'], 'lines': p['explain']['lines']} for p in reference['passes']]))
+
+    def test_the_panel_is_a_closed_disclosure_named_how_it_was_found(self):
+        self.page.press()
+        panel = self.page.element('explain')
+        self.assertEqual(panel.tag_name, 'details')
+        self.assertFalse(self.browser.driver.execute_script('return arguments[0].open', panel))
+        summary = panel.find_element(By.TAG_NAME, 'summary')
+        self.assertEqual(summary.text, 'How it was found')
+        summary.click()
+        self.assertTrue(self.page.element('explain-text').is_displayed())
+        self.assertTrue(self.page.explanation().startswith('pass=led\n  factor = 25000 (cycles per MHz)\n'))
+        # The next press refused before any pass shows neither.
+        self.page.set_field('edtXtal', '')
+        self.page.press()
+        self.assertIsNone(self.page.explanation())
+        self.assertIsNone(self.page.nearest())
 
 
 class AddressTest(PageTest):

@@ -14,6 +14,7 @@ const Press = (() => {
     document.documentElement.classList.add('busy');
     try {
       await Dom.nextFrame(); // the wait cursor shows before the core runs
+      Explain.clear();
       const input = Fields.pressInput();
       const started = performance.now();
       const report = core.press(input);
@@ -51,6 +52,7 @@ const Press = (() => {
     Files.list(files);
     if (report.error !== null)
       await Dialogs.showBox(report.error, 'error');
+    Explain.show(report);
   }
 
   $('btnCalculate').addEventListener('click', press);

@@ -1,0 +1,107 @@
+#include "explain/PassExplanation.h"
+
+#include "calc/TextRoutines.h"
+#include "numbers/ExactDecimal.h"
+
+namespace kelvara {
+
+namespace {
+
+// A, B and C of an LED pass.
+struct LedConstants {
+    std::int32_t a;
+    std::int32_t b;
+    std::int32_t c;
+};
+
+LedConstants ledConstants(Pass pass, const TimingFormula& f)
+{
+    if (pass == Pass::Uhf)
+        return {f.uhfOuterCount, f.uhfInnerCount, f.uhfInnerBase};
+    return {f.outerCount, f.innerCount, f.innerBase};
+}
+
+std::string number(std::int64_t value)
+{
+    return std::to_string(value);
+}
+
+// The loop formula of the pass, as the project list writes it (with round
+// brackets), its T and Z given as texts.
+std::string loopFormula(Pass pass, const TimingFormula& f, const std::string& t1, const std::string& t2,
+                        const std::string& t3, const std::string& t4, const std::string& z)
+{
+    if (pass == Pass::Lcd)
+        return t3 + "*(" + t2 + "*(4 + 9*" + t1 + ") + 4) + 5 + 9*" + t4 + " + " + z;
+    const LedConstants k = ledConstants(pass, f);
+    return number(k.a) + "*(" + number(k.b) + "*(" + number(k.c) + " + 3*" + t1 + ") + 6 + 3*" + t2 +
+           ") + 12 + 3*" + t3 + " + " + z;
+}
+
+} // namespace
+
+PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& formula,
+                            const CalcInputs& inputs)
+{
+    PassExplanation e;
+    e.pass = outcome.pass;
+    const bool uhf = outcome.pass == Pass::Uhf;
+    e.factor = uhf ? formula.uhfCyclesPerMhz : formula.cyclesPerMhz;
+    if (inputs.project && projectOf(*inputs.project).factorTimesPredivider)
+        e.predivider = inputs.predivider;
+    e.crystalMhz = inputs.xtalMhz;
+    e.expected = uhf ? inputs.expectedUhf : inputs.expectedVhf;
+    e.observed = uhf ? inputs.observedUhf : inputs.observedVhf;
+    e.ratio = uhf ? inputs.ratioUhf : inputs.ratioVhf;
+    e.product = targetProduct(e.factor, e.crystalMhz, e.ratio);
+    e.target = outcome.target;
+    e.found = outcome.result.found;
+    e.constants = outcome.result.constants;
+    const LoopConstants& c = e.constants;
+    if (e.found) {
+        e.formula =
+            loopFormula(e.pass, formula, number(c.t1), number(c.t2), number(c.t3), number(c.t4), number(c.z));
+        if (e.pass == Pass::Lcd) {
+            e.cycles = lcdCycleCount(c.t1, c.t2, c.t3, c.t4, c.z);
+        } else {
+            const LedConstants k = ledConstants(e.pass, formula);
+            e.cycles = ledCycleCount(k.a, k.b, k.c, c.t1, c.t2, c.t3, c.z);
+        }
+        // Four clock periods per instruction cycle.
+        e.gateSeconds = Extended(e.cycles) * Extended(4) / (Extended(e.crystalMhz) * Extended(1'000'000));
+    } else {
+        e.formula = loopFormula(e.pass, formula, "T1", "T2", "T3", "T4", "Z");
+    }
+    return e;
+}
+
+std::vector<std::string> explanationLines(const PassExplanation& e)
+{
+    std::vector<std::string> lines;
+    std::string factor = "factor = " + number(e.factor) + " (cycles per MHz";
+    if (e.predivider)
+        factor += ": the predivider " + number(*e.predivider) + " times " +
+                  number(projectOf(ProjectKind::LedN).formula.cyclesPerMhz);
+    lines.push_back(factor + ")");
+    const std::string crystal = exactDecimal(e.crystalMhz);
+    lines.push_back("crystal = " + crystal + " MHz");
+    const std::string readings = e.pass == Pass::Uhf ? "UHF" : "VHF";
+    lines.push_back("ratio = " + exactDecimal(e.ratio) +
+                    (e.observed == 0.0 ? " (the observed " + readings + " reading is 0)"
+                                       : " (expected " + exactDecimal(e.expected) + " / observed " +
+                                             exactDecimal(e.observed) + ", " + readings + ")"));
+    lines.push_back("factor*crystal*ratio = " + exactDecimal(e.product) + " (extended precision)");
+    lines.push_back("target = " + number(e.target) +
+                    " (rounded to the nearest whole number, a half to the even one)");
+    if (!e.found) {
+        const std::string letters = hasT4(e.pass) ? "T1, T2, T3, T4, Z" : "T1, T2, T3, Z";
+        lines.push_back("cycles = no " + letters + " give " + number(e.target) + " in " + e.formula);
+        return lines;
+    }
+    lines.push_back("cycles = " + e.formula + " = " + number(e.cycles));
+    lines.push_back("gate = " + number(e.cycles) + "*4 / (" + crystal +
+                    "*10^6) s = " + exactDecimal(e.gateSeconds) + " s (extended precision)");
+    return lines;
+}
+
+} // namespace kelvara
