@@ -1,6 +1,6 @@
 #include "cli/PressWindow.h"
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #ifdef _WIN32
-#include "calc/WideText.h"
+#include "text/WideText.h"
 
 #include <algorithm>
 #include <conio.h>

@@ -1,8 +1,6 @@
 // kelvara-cli: one press of Calculate, or a crystal-feasibility table, from the
 // command line, on the window's core. See `kelvara-cli --help`.
 
-#include "calc/DecimalSeparator.h"
-#include "calc/Projects.h"
 #include "cli/CliOptions.h"
 #include "cli/CrystalTable.h"
 #include "cli/IncludeCheck.h"
@@ -11,6 +9,8 @@
 #include "cli/ProjectNames.h"
 #include "cli/Terminal.h"
 #include "output/StandardOutput.h"
+#include "projects/Projects.h"
+#include "text/DecimalSeparator.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "output/IfTable.h"
 
-#include "calc/Errors.h"
-#include "calc/ExtMath.h"
-#include "calc/TextRoutines.h"
+#include "errors/CheckedRounding.h"
+#include "errors/KelvaraError.h"
 #include "numbers/PowersOfTen.h"
+#include "text/TextRoutines.h"
 
 #include <cmath>
 #include <limits>

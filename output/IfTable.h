@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/Projects.h"
 #include "numbers/Extended.h"
 #include "output/IncludeNames.h"
 #include "output/PressFolder.h"
+#include "projects/Projects.h"
 
 #include <array>
 #include <cstdint>

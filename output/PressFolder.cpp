@@ -1,6 +1,6 @@
 #include "output/PressFolder.h"
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,12 +1,12 @@
 #include "press/CalculateCommand.h"
 
-#include "calc/ExtMath.h"
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
+#include "errors/CheckedRounding.h"
 #include "output/IfTable.h"
 #include "press/LcdRun.h"
 #include "press/LedRun.h"
 #include "press/RunSteps.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "press/RunSteps.h"
 
-#include "calc/TextRoutines.h"
+#include "text/TextRoutines.h"
 
 namespace kelvara {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/Errors.h"
-#include "calc/LoopConstants.h"
+#include "errors/KelvaraError.h"
 #include "output/PressFolder.h"
 #include "press/CalcWindow.h"
+#include "projects/LoopConstants.h"
 
 #include <cstdint>
 #include <string>

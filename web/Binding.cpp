@@ -3,14 +3,14 @@
 // Everything a press decides (checks, messages, searches, file bytes) happens
 // here in the core; the page only shows what a press did, in its order.
 
-#include "calc/Errors.h"
-#include "calc/Projects.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
 #include "press/PressEnvironment.h"
+#include "projects/Projects.h"
 #include "table/CrystalTable.h"
+#include "text/TextRoutines.h"
 #include "web/PressFiles.h"
 
 #include <emscripten/bind.h>

@@ -14,9 +14,7 @@
 // Xtal, Divide, IF, Expected, Observed, ExpectedU, ObservedU, each ended by a
 // backslash and one more byte (a doubled backslash stands for one).
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "fuzz/press/IncludeFileShapes.h"
 #include "fuzz/press/PressInput.h"
 #include "press/CalculateCommand.h"
@@ -24,6 +22,8 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <cerrno>
 #include <cmath>

@@ -2,8 +2,7 @@
 // recording window: the same files byte for byte, the same messages, the
 // error's box text on stderr, and the exit status of the press's outcome.
 
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
 #include "tests/core/ChildProcess.h"
@@ -13,6 +12,7 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
+#include "text/DecimalSeparator.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,5 @@
 #include "press/CalculateCommand.h"
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/InputTable.h"
 #include "tests/support/ExpectError.h"
@@ -8,6 +7,7 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
+#include "text/DecimalSeparator.h"
 
 #include <clocale>
 #include <cstdlib>

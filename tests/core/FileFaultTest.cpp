@@ -11,7 +11,7 @@
 // their presses in a child process that has become the user "nobody"; the child
 // reports what it saw through a pipe and the test judges it here.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/PosixIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"

@@ -5,7 +5,7 @@
 // written nothing. Tried with real processes pressing at once, and on the
 // press's folder alone with a writer held in memory.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 #include "output/PressFolder.h"
 #include "press/CalculateCommand.h"

@@ -1,10 +1,10 @@
 #include "output/IfTable.h"
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
+#include "errors/KelvaraError.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
+#include "text/NumberText.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // nothing outlives the test; they need root (or the right to mount), and the
 // tests say so when they skip.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/PosixIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"

@@ -11,7 +11,7 @@
 // record of the presses named, the files' bytes and the parsed inputs included.
 // The first presses come from a fixed table (see RandomPresses.cpp).
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/differential/RandomPresses.h"

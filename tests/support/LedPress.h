@@ -4,7 +4,7 @@
 // of the core, the companion and the window that need a press's files or its
 // outcome in a folder.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/IncludeFolder.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
