@@ -1,6 +1,6 @@
 #include "cli/Terminal.h"
 
-#include "output/StandardOutput.h"
+#include "process/StandardOutput.h"
 
 #include <csignal>
 

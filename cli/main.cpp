@@ -8,7 +8,7 @@
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
 #include "cli/Terminal.h"
-#include "output/StandardOutput.h"
+#include "process/StandardOutput.h"
 #include "projects/Projects.h"
 #include "text/DecimalSeparator.h"
 

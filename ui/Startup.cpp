@@ -1,6 +1,6 @@
 #include "ui/Startup.h"
 
-#include "output/StandardOutput.h"
+#include "process/StandardOutput.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandLine.h"
 #include "ui/MessageBoxServices.h"

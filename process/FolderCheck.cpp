@@ -1,4 +1,4 @@
-#include "output/FolderCheck.h"
+#include "process/FolderCheck.h"
 
 #include "errors/SystemErrorText.h"
 

@@ -1,4 +1,4 @@
-#include "output/StandardOutput.h"
+#include "process/StandardOutput.h"
 
 #include "errors/SystemErrorText.h"
 
