@@ -52,12 +52,4 @@ class PressFolder {
     std::unique_ptr<IncludeFolderHold> hold_;
 };
 
-// Appends `line` and CR LF to `text`: every line of an include file, the last
-// included, ends so.
-inline void appendLine(std::string& text, std::string_view line)
-{
-    text += line;
-    text += "\r\n";
-}
-
 } // namespace kelvara

@@ -1,5 +1,6 @@
-#include "output/IfTable.h"
 #include "errors/KelvaraError.h"
+#include "output/IncludeFiles.h"
+#include "output/PressFolder.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
@@ -18,7 +19,7 @@ namespace {
 void writeIfTableHere(std::optional<ProjectKind> project, double ifMhz)
 {
     PressFolder folder(IncludeFolder{});
-    writeIfTable(project, ifMhz, folder);
+    folder.write(kIfTableFile, ifTableFile(project, ifMhz));
 }
 
 using test::PrintTo;
