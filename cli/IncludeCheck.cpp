@@ -245,7 +245,7 @@ CheckReport runCheck(const CliOptions& options, char32_t decimalSeparator)
 {
     CheckReport report;
     MemoryIncludeWriter memory;
-    report.press = runPress(options, decimalSeparator, &memory);
+    report.press = runPress(options, decimalSeparator, memory);
     if (report.press.exitStatus() != kExitDone)
         return report;
     for (const IncludeFile& made : memory.files()) {

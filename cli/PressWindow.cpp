@@ -55,7 +55,7 @@ void PressWindow::fileWritten(std::string_view name)
     report_.files.emplace_back(name);
 }
 
-PressReport runPress(const CliOptions& options, char32_t decimalSeparator, MemoryIncludeWriter* memory)
+PressReport runPress(const CliOptions& options, char32_t decimalSeparator, IncludeWriter& writer)
 {
     PressReport report;
     report.project = options.project;
@@ -65,12 +65,9 @@ PressReport runPress(const CliOptions& options, char32_t decimalSeparator, Memor
     CalculateCommand command;
     // A dry run keeps its files in memory and leaves the folder alone.
     MemoryIncludeWriter dryRunFiles;
-    PressEnvironment environment{decimalSeparator, {}};
-    environment.output.path = options.dir;
-    if (memory != nullptr)
-        environment.output.writer = memory;
-    else if (options.dryRun)
-        environment.output.writer = &dryRunFiles;
+    PressEnvironment environment{decimalSeparator, {writer, options.dir}};
+    if (options.dryRun)
+        environment.output.writer = dryRunFiles;
     try {
         command.press(window, environment);
     } catch (const KelvaraError& error) {

@@ -8,6 +8,7 @@
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
 #include "cli/Terminal.h"
+#include "disk/SystemIncludeWriter.h"
 #include "process/StandardOutput.h"
 #include "projects/Projects.h"
 #include "text/DecimalSeparator.h"
@@ -127,7 +128,9 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
         return report.exitStatus();
     }
 
-    const PressReport report = runPress(options, separator);
+    // The include files go through the system's writer.
+    const auto writer = makeSystemIncludeWriter();
+    const PressReport report = runPress(options, separator, *writer);
     out.write(options.json ? pressJson(report, options.warnings) : pressText(report));
     printError(pressErrorText(report));
     return report.exitStatus();

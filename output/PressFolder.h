@@ -48,7 +48,6 @@ class PressFolder {
   private:
     IncludeFolder folder_;
     Pause pause_;
-    std::unique_ptr<IncludeWriter> systemWriter_; // when the folder names no writer
     std::unique_ptr<IncludeFolderHold> hold_;
 };
 

@@ -22,6 +22,7 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "text/NumberText.h"
 #include "text/TextRoutines.h"
 
@@ -367,8 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         window.setField(which, text);
 
     clearScratch();
-    PressEnvironment environment{separator, {}};
-    environment.output.path = scratch().path();
+    PressEnvironment environment{separator, test::systemFolder(scratch().path())};
     CalculateCommand command;
     std::optional<std::string> error;
     try {

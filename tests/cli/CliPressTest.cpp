@@ -11,6 +11,7 @@
 #include "tests/support/LedPress.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
 #include "text/DecimalSeparator.h"
 
@@ -190,7 +191,7 @@ void pressCore(const PressRow& row, CorePress& core)
         core.window.setField(field, text);
     CalculateCommand command;
     try {
-        command.press(core.window, PressEnvironment{readUserDecimalSeparator(), IncludeFolder{}});
+        command.press(core.window, test::pressEnvironment(readUserDecimalSeparator()));
     } catch (const KelvaraError& error) {
         core.error = error.message();
     }

@@ -80,8 +80,7 @@ std::vector<std::string> pressedPasses(int project,
     CalculateCommand command;
     std::optional<std::string> error;
     MemoryIncludeWriter dryRun;
-    PressEnvironment environment{readUserDecimalSeparator(), {}};
-    environment.output.writer = &dryRun;
+    PressEnvironment environment{readUserDecimalSeparator(), {dryRun}};
     try {
         command.press(window, environment);
     } catch (const KelvaraError& raised) {

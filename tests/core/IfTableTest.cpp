@@ -4,6 +4,7 @@
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
 #include "text/NumberText.h"
 
@@ -18,7 +19,7 @@ namespace {
 // Writes "iftable.inc" as a press's first file, into the working directory.
 void writeIfTableHere(std::optional<ProjectKind> project, double ifMhz)
 {
-    PressFolder folder(IncludeFolder{});
+    PressFolder folder(test::systemFolder());
     folder.write(kIfTableFile, ifTableFile(project, ifMhz));
 }
 

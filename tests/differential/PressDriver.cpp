@@ -17,6 +17,7 @@
 #include "tests/differential/RandomPresses.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 
 #include <array>
 #include <cinttypes>
@@ -63,9 +64,7 @@ PressRecord runPress(const test::PressInputs& inputs)
     for (const auto field : kFields)
         window.setField(field, inputs[field]);
     window.selectProject(inputs.project);
-    PressEnvironment environment;
-    environment.decimalSeparator = inputs.separator;
-    environment.output.path = folder.path();
+    PressEnvironment environment{inputs.separator, test::systemFolder(folder.path())};
 
     PressRecord record;
     CalculateCommand command;

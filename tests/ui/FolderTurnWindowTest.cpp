@@ -50,12 +50,7 @@ namespace {
 struct WindowInFolder {
     explicit WindowInFolder(const std::string& folder,
                             std::chrono::milliseconds wait = IncludeFolder::kDefaultWait)
-        : window(services, [&] {
-              IncludeFolder output;
-              output.path = folder;
-              output.wait = wait;
-              return output;
-          }())
+        : window(services, test::systemFolder(folder, wait))
     {
         showMainWindow(window);
     }

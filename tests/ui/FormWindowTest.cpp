@@ -87,7 +87,7 @@ class FormWindowTest : public QObject {
 void FormWindowTest::init()
 {
     services_ = std::make_unique<RecordingServices>();
-    window_ = std::make_unique<Tform1>(*services_);
+    window_ = std::make_unique<Tform1>(*services_, test::systemFolder());
     showMainWindow(*window_);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }

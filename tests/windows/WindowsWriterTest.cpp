@@ -2,8 +2,8 @@
 // test-windows`): what it keeps, what it refuses and with which message, and
 // the folder's hold.
 
+#include "disk/WindowsIncludeWriter.h"
 #include "errors/KelvaraError.h"
-#include "output/WindowsIncludeWriter.h"
 #include "tests/support/TestNames.h"
 #include "text/WideText.h"
 

@@ -1,4 +1,4 @@
-#include "output/WindowsIncludeWriter.h"
+#include "disk/WindowsIncludeWriter.h"
 
 #include "errors/FileErrors.h"
 #include "errors/KelvaraError.h"

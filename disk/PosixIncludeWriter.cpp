@@ -1,4 +1,4 @@
-#include "output/PosixIncludeWriter.h"
+#include "disk/PosixIncludeWriter.h"
 
 #include "errors/FileErrors.h"
 #include "errors/KelvaraError.h"
