@@ -2,11 +2,11 @@
 // command line, on the window's core. See `kelvara-cli --help`.
 
 #include "cli/CliOptions.h"
-#include "cli/CrystalTable.h"
 #include "cli/IncludeCheck.h"
 #include "cli/PressOutput.h"
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
+#include "cli/TableOutput.h"
 #include "cli/Terminal.h"
 #include "disk/SystemIncludeWriter.h"
 #include "process/StandardOutput.h"

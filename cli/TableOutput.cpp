@@ -1,4 +1,4 @@
-#include "cli/CrystalTable.h"
+#include "cli/TableOutput.h"
 
 #include "cli/PressOutput.h"
 #include "cli/ProjectNames.h"
