@@ -5,8 +5,8 @@
 // median, standard deviation and CV.
 
 #include "cli/CliOptions.h"
-#include "cli/CrystalTable.h"
 #include "cli/ProjectNames.h"
+#include "cli/TableOutput.h"
 
 #include <benchmark/benchmark.h>
 

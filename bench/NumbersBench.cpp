@@ -3,10 +3,10 @@
 // x86-64 the same with the processor's x87 long double beside them
 // (BM_X87/...), for scale.
 
-#include "calc/NumberText.h"
 #include "numbers/Extended.h"
 #include "numbers/PowersOfTen.h"
 #include "tests/support/X87Reference.h"
+#include "text/NumberText.h"
 
 #include <benchmark/benchmark.h>
 

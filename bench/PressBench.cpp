@@ -8,6 +8,7 @@
 // number field with a text of 255 characters, the longest a field may hold, so
 // that the decimal scans and their powers of ten weigh as much as they can.
 
+#include "disk/SystemIncludeWriter.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 
@@ -77,8 +78,7 @@ void BM_Press(benchmark::State& state, ProjectKind project, bool longTexts)
     const std::string predivider(projectOf(project).predividerText);
     BenchWindow window(project, longTexts ? longFields(predivider) : defaultFields(predivider));
     MemoryIncludeWriter memory;
-    PressEnvironment environment;
-    environment.output.writer = &memory;
+    PressEnvironment environment{U'.', {memory}};
     CalculateCommand command;
     for (auto _ : state)
         command.press(window, environment);
@@ -94,8 +94,8 @@ void BM_PressOnDisk(benchmark::State& state, ProjectKind project)
     }
     const std::string predivider(projectOf(project).predividerText);
     BenchWindow window(project, defaultFields(predivider));
-    PressEnvironment environment;
-    environment.output.path = folder;
+    const auto writer = makeSystemIncludeWriter();
+    PressEnvironment environment{U'.', {*writer, folder}};
     CalculateCommand command;
     for (auto _ : state)
         command.press(window, environment);

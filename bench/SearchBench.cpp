@@ -10,7 +10,7 @@
 // target at a time, and reports the slowest and the mean: the searches' worst
 // case, which the named cases alone would not show.
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "search/LcdSearch.h"
 #include "search/LedSearch.h"
 #include "tests/support/LiteralSearch.h"

@@ -1,6 +1,7 @@
 // window_bench: how long the window takes to paste megabytes into each field
 // and repaint, on Qt's offscreen platform. Part of `make bench`; the window's
 // strain test checks what a paste leaves, this only times it.
+#include "disk/SystemIncludeWriter.h"
 #include "ui/AppServices.h"
 #include "ui/Tform1.h"
 
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NoBoxes services;
-    Tform1 window(services);
+    const auto writer = makeSystemIncludeWriter();
+    Tform1 window(services, IncludeFolder{*writer});
     window.show();
     std::printf("%-14s %12s %12s\n", "field", "1 MB paste", "5 MB paste");
     qint64 slowest = 0;

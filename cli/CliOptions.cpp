@@ -1,14 +1,14 @@
 #include "cli/CliOptions.h"
 
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
 #include "cli/ProjectNames.h"
 #include "press/InputFields.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <CLI/CLI.hpp>
 
 #ifdef _WIN32
-#include "calc/WideText.h"
+#include "text/WideText.h"
 
 #include <windows.h>
 #endif

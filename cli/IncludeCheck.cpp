@@ -140,7 +140,7 @@ CheckReport runCheck(const CliOptions& options, char32_t decimalSeparator)
 {
     CheckReport report;
     MemoryIncludeWriter memory;
-    report.press = runPress(options, decimalSeparator, &memory);
+    report.press = runPress(options, decimalSeparator, memory);
     report.check =
         checkIncludeFiles(report.press.passes, report.press.error.has_value(), memory.files(),
                           [&](std::string_view name) { return readFolderFile(options.dir, name); });

@@ -2,8 +2,8 @@
 // OPTIONS and PROJECTS made from the option list the help is made from and
 // from the project table, so that the page cannot tell another story.
 
-#include "calc/Projects.h"
 #include "cli/CliOptions.h"
+#include "projects/Projects.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "cli/PressOutput.h"
 
-#include "calc/Errors.h"
-#include "calc/TextRoutines.h"
 #include "cli/ProjectNames.h"
+#include "errors/KelvaraError.h"
+#include "text/TextRoutines.h"
 #include "numbers/ExactDecimal.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "cli/PressWindow.h"
 
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 
 #include <algorithm>
@@ -33,16 +34,13 @@ int PressReport::exitStatus() const
     return !passes.empty() && allFound ? kExitDone : kExitRefused;
 }
 
-PressReport runPress(const CliOptions& options, char32_t decimalSeparator, MemoryIncludeWriter* memory)
+PressReport runPress(const CliOptions& options, char32_t decimalSeparator, IncludeWriter& writer)
 {
     // A dry run keeps its files in memory and leaves the folder alone.
     MemoryIncludeWriter dryRunFiles;
-    PressEnvironment environment{decimalSeparator, {}};
-    environment.output.path = options.dir;
-    if (memory != nullptr)
-        environment.output.writer = memory;
-    else if (options.dryRun)
-        environment.output.writer = &dryRunFiles;
+    PressEnvironment environment{decimalSeparator, {writer, options.dir}};
+    if (options.dryRun)
+        environment.output.writer = dryRunFiles;
     PressRecorder recorder(options.fields, static_cast<int>(options.project));
     recorder.press(environment);
     PressReport report{recorder.record(), options.project, options.dryRun,

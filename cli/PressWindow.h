@@ -25,9 +25,8 @@ struct PressReport : PressRecord {
 };
 
 // One press of Calculate with the options' texts, the given decimal separator
-// and the options' folder; errors end up in the report. Given `memory`, the
-// include files go there instead of the folder.
-PressReport runPress(const CliOptions& options, char32_t decimalSeparator,
-                     MemoryIncludeWriter* memory = nullptr);
+// and the options' folder, whose include files `writer` writes (a dry run keeps
+// them in memory instead); errors end up in the report.
+PressReport runPress(const CliOptions& options, char32_t decimalSeparator, IncludeWriter& writer);
 
 } // namespace kelvara::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 
 #include <string_view>
 

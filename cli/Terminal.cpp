@@ -1,11 +1,11 @@
 #include "cli/Terminal.h"
 
-#include "output/StandardOutput.h"
+#include "process/StandardOutput.h"
 
 #include <csignal>
 
 #ifdef _WIN32
-#include "calc/WideText.h"
+#include "text/WideText.h"
 
 #include <algorithm>
 #include <conio.h>

@@ -1,16 +1,17 @@
 // kelvara-cli: one press of Calculate, or a crystal-feasibility table, from the
 // command line, on the window's core. See `kelvara-cli --help`.
 
-#include "calc/DecimalSeparator.h"
-#include "calc/Projects.h"
 #include "cli/CliOptions.h"
-#include "cli/CrystalTable.h"
 #include "cli/IncludeCheck.h"
 #include "cli/PressOutput.h"
 #include "cli/PressWindow.h"
 #include "cli/ProjectNames.h"
+#include "cli/TableOutput.h"
 #include "cli/Terminal.h"
-#include "output/StandardOutput.h"
+#include "disk/SystemIncludeWriter.h"
+#include "process/StandardOutput.h"
+#include "projects/Projects.h"
+#include "text/DecimalSeparator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -127,7 +128,9 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
         return report.exitStatus();
     }
 
-    const PressReport report = runPress(options, separator);
+    // The include files go through the system's writer.
+    const auto writer = makeSystemIncludeWriter();
+    const PressReport report = runPress(options, separator, *writer);
     out.write(options.json ? pressJson(report, options.warnings) : pressText(report, options.explain));
     printError(pressErrorText(report));
     return report.exitStatus();

@@ -1,6 +1,6 @@
 #include "explain/PassExplanation.h"
 
-#include "calc/TextRoutines.h"
+#include "text/TextRoutines.h"
 #include "numbers/ExactDecimal.h"
 
 namespace kelvara {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/LoopConstants.h"
-#include "calc/Projects.h"
+#include "projects/LoopConstants.h"
+#include "projects/Projects.h"
 #include "numbers/Extended.h"
 #include "press/CalcInputs.h"
 #include "press/CalcWindow.h"

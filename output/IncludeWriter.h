@@ -67,7 +67,4 @@ class IncludeWriter {
     virtual std::string busyFolderName(const std::string& folder) const { return folderName(folder); }
 };
 
-// The writer of the system the program was built for.
-std::unique_ptr<IncludeWriter> makeSystemIncludeWriter();
-
 } // namespace kelvara

@@ -1,6 +1,6 @@
 #include "output/PressFolder.h"
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 
 #include <algorithm>
 #include <thread>
@@ -26,17 +26,13 @@ PressFolder::~PressFolder() = default;
 void PressFolder::take()
 {
     if (!hold_) {
-        IncludeWriter* writer = folder_.writer;
-        if (writer == nullptr) {
-            systemWriter_ = makeSystemIncludeWriter();
-            writer = systemWriter_.get();
-        }
+        IncludeWriter& writer = folder_.writer;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + folder_.wait;
-        while (!(hold_ = writer->tryHold(folder_.path))) {
+        while (!(hold_ = writer.tryHold(folder_.path))) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left <= std::chrono::milliseconds::zero())
-                raise(folderBusyMessage(writer->busyFolderName(folder_.path)));
+                raise(folderBusyMessage(writer.busyFolderName(folder_.path)));
             pause_(std::min(left, kPauseStep));
         }
     }

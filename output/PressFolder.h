@@ -48,16 +48,7 @@ class PressFolder {
   private:
     IncludeFolder folder_;
     Pause pause_;
-    std::unique_ptr<IncludeWriter> systemWriter_; // when the folder names no writer
     std::unique_ptr<IncludeFolderHold> hold_;
 };
-
-// Appends `line` and CR LF to `text`: every line of an include file, the last
-// included, ends so.
-inline void appendLine(std::string& text, std::string_view line)
-{
-    text += line;
-    text += "\r\n";
-}
 
 } // namespace kelvara

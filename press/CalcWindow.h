@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/Errors.h"
-#include "calc/LoopConstants.h"
-#include "calc/Projects.h"
+#include "errors/KelvaraError.h"
+#include "projects/LoopConstants.h"
+#include "projects/Projects.h"
 
 #include <chrono>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "press/CalculateCommand.h"
 
-#include "calc/ExtMath.h"
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
-#include "output/IfTable.h"
+#include "errors/CheckedRounding.h"
+#include "output/IncludeFiles.h"
 #include "press/LcdRun.h"
 #include "press/LedRun.h"
 #include "press/RunSteps.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <string>
 
@@ -138,7 +138,7 @@ void CalculateCommand::run(CalcWindow& window, const PressEnvironment& environme
     PressFolder folder(environment.output,
                        [&window](std::chrono::milliseconds time) { window.waitForFolder(time); });
     folder.take();
-    writingFile(kIfTableFile, [&] { writeIfTable(project, inputs_.ifMhz, folder); });
+    writingFile(kIfTableFile, [&] { folder.write(kIfTableFile, ifTableFile(project, inputs_.ifMhz)); });
     window.fileWritten(kIfTableFile);
 
     if (!isPlausibleRatio(inputs_.ratioVhf))

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/Projects.h"
 #include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
 #include "press/PressEnvironment.h"
+#include "projects/Projects.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/Errors.h"
-#include "calc/Projects.h"
+#include "errors/KelvaraError.h"
 #include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
+#include "projects/Projects.h"
 
 #include <algorithm>
 #include <array>

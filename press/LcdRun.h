@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/Projects.h"
 #include "output/PressFolder.h"
 #include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
+#include "projects/Projects.h"
 
 namespace kelvara {
 

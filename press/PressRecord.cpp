@@ -1,6 +1,6 @@
 #include "press/PressRecord.h"
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 
 namespace kelvara {
 

@@ -1,25 +1,13 @@
 #include "press/RunSteps.h"
 
-#include "calc/TextRoutines.h"
+#include "output/IncludeFiles.h"
+#include "text/TextRoutines.h"
 
 namespace kelvara {
 
-std::string equLine(std::string_view name, std::uint8_t value)
-{
-    std::string line(name);
-    line += "          equ       .";
-    line += decimal(value);
-    return line;
-}
-
 void writeNopFile(PressFolder& folder, const char* name, std::uint8_t z, CalcWindow& window)
 {
-    writingFile(name, [&] {
-        std::string text;
-        for (int i = 0; i < z; ++i)
-            appendLine(text, "          nop");
-        folder.write(name, text);
-    });
+    writingFile(name, [&] { folder.write(name, nopFile(z)); });
     window.fileWritten(name);
 }
 
@@ -30,14 +18,7 @@ void writeConstantsFile(PressFolder& folder, const char* name, std::string_view 
         const auto file = folder.begin(name);
         showConstants(window, constants, withT4);
         window.processPendingEvents();
-        const std::string t(std::string(prefix) + "T");
-        std::string text;
-        appendLine(text, equLine(t + "1", constants.t1));
-        appendLine(text, equLine(t + "2", constants.t2));
-        appendLine(text, equLine(t + "3", constants.t3));
-        if (withT4)
-            appendLine(text, equLine(t + "4", constants.t4));
-        file->commit(text);
+        file->commit(constantsFile(prefix, constants, withT4));
     });
     window.fileWritten(name);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/Errors.h"
-#include "calc/LoopConstants.h"
+#include "errors/KelvaraError.h"
 #include "output/PressFolder.h"
 #include "press/CalcWindow.h"
+#include "projects/LoopConstants.h"
 
 #include <cstdint>
 #include <string>
@@ -25,21 +25,18 @@ template <class Write> void writingFile(std::string_view name, Write&& write)
     }
 }
 
-// A value line of a constants file: the name, ten blanks, "equ", seven blanks,
-// a point and the value in decimal.
-std::string equLine(std::string_view name, std::uint8_t value);
-
-// Writes the Z file into `folder`: Z lines of ten blanks and "nop"; empty when
-// Z is 0. Tells the window once it is written.
+// Writes the Z file (nopFile) into `folder`. Tells the window once it is
+// written.
 void writeNopFile(PressFolder& folder, const char* name, std::uint8_t z, CalcWindow& window);
 
 // Shows the constants in the result fields (T4 only when `withT4`).
 void showConstants(CalcWindow& window, const LoopConstants& constants, bool withT4);
 
 // Writes a constants file into `folder`: begins it, shows the constants, lets
-// the fields repaint, then commits the value lines T1, T2, T3 (and T4 when
-// `withT4`), each name after `prefix` ("", "X" or "A"). A file that cannot be
-// begun leaves the fields as they were. Tells the window once it is written.
+// the fields repaint, then commits its bytes (constantsFile: the value lines
+// T1, T2, T3, and T4 when `withT4`, each name after `prefix`). A file that
+// cannot be begun leaves the fields as they were. Tells the window once it is
+// written.
 void writeConstantsFile(PressFolder& folder, const char* name, std::string_view prefix,
                         const LoopConstants& constants, bool withT4, CalcWindow& window);
 

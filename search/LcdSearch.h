@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/LoopConstants.h"
-#include "calc/Projects.h"
+#include "projects/LoopConstants.h"
+#include "projects/Projects.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "table/CrystalTable.h"
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calc/LoopConstants.h"
-#include "calc/Projects.h"
 #include "press/CalcWindow.h"
 #include "press/CrystalPasses.h"
+#include "projects/LoopConstants.h"
+#include "projects/Projects.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "table/NearestCrystals.h"
 
-#include "calc/NumberText.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "press/CalcWindow.h"
 #include "table/CrystalTable.h"
 

@@ -1,6 +1,6 @@
 #include "ui/CommandLine.h"
 
-#include "output/FolderCheck.h"
+#include "process/FolderCheck.h"
 
 #include <QCommandLineParser>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "ui/Startup.h"
 
-#include "output/StandardOutput.h"
+#include "disk/SystemIncludeWriter.h"
+#include "process/StandardOutput.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandLine.h"
 #include "ui/MessageBoxServices.h"
@@ -79,9 +80,10 @@ int runKelvara(int& argc, char** argv)
     if (line.action != CommandLine::Action::OpenWindow)
         return reportStartupProblem(line.text, services, stderr);
 
-    IncludeFolder output;
-    output.path = corePath(line.folder);
-    Tform1 form1(services, output);
+    // The include files go through the system's writer into the folder the
+    // command line names.
+    const auto writer = makeSystemIncludeWriter();
+    Tform1 form1(services, IncludeFolder{*writer, corePath(line.folder)});
     if (!line.folder.isEmpty())
         form1.setWindowTitle(captionWithFolder(form1.windowTitle(), line.folder, QDir::homePath()));
     showMainWindow(form1);

@@ -1,8 +1,8 @@
 #include "ui/Tform1.h"
 
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
-#include "calc/Projects.h"
+#include "errors/KelvaraError.h"
+#include "projects/Projects.h"
+#include "text/DecimalSeparator.h"
 #include "ui/AppServices.h"
 #include "ui/ButtonKeys.h"
 #include "ui/WindowRules.h"

@@ -34,9 +34,9 @@ class Tform1 : public QWidget, public CalcWindow {
     static constexpr int kMaxFieldLength = 32767;
 
     // Builds the window with its initial contents and runs formCreate. The
-    // include files of every press go to `output` (by default the working
-    // directory).
-    explicit Tform1(AppServices& services, IncludeFolder output = {}, QWidget* parent = nullptr);
+    // include files of every press go to `output`: through its writer, which
+    // the program's start hands in, into its folder.
+    Tform1(AppServices& services, IncludeFolder output, QWidget* parent = nullptr);
     ~Tform1() override;
     Tform1(const Tform1&) = delete;
     Tform1& operator=(const Tform1&) = delete;

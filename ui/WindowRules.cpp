@@ -1,6 +1,6 @@
 #include "ui/WindowRules.h"
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 
 namespace kelvara {
 

@@ -3,16 +3,16 @@
 // JavaScript through embind. Everything a press decides (checks, messages, searches, file bytes) happens here
 // in the core; the page only shows what a press did, in its order.
 
-#include "calc/Errors.h"
-#include "calc/Projects.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "press/CrystalPasses.h"
 #include "press/FieldNames.h"
 #include "press/IncludeComparison.h"
 #include "press/InputFields.h"
 #include "press/PressEnvironment.h"
 #include "press/PressRecord.h"
+#include "projects/Projects.h"
 #include "table/CrystalTable.h"
+#include "text/TextRoutines.h"
 #include "web/PressAnswers.h"
 #include "web/PressFiles.h"
 

@@ -9,7 +9,7 @@ namespace kelvara::web {
 // page saves them where the user wants them.
 class PressFiles {
   public:
-    PressFiles() { folder_.writer = &memory_; }
+    PressFiles() = default;
     PressFiles(const PressFiles&) = delete;
     PressFiles& operator=(const PressFiles&) = delete;
 
@@ -19,7 +19,7 @@ class PressFiles {
 
   private:
     MemoryIncludeWriter memory_;
-    IncludeFolder folder_;
+    IncludeFolder folder_{memory_};
 };
 
 } // namespace kelvara::web

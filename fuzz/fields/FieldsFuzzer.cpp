@@ -4,10 +4,10 @@
 // second time in the plainest way; any difference, any other exception and any
 // sanitizer report ends the run.
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "tests/support/ExpectedText.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <cmath>
 #include <cstddef>

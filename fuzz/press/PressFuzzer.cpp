@@ -14,9 +14,7 @@
 // Xtal, Divide, IF, Expected, Observed, ExpectedU, ObservedU, each ended by a
 // backslash and one more byte (a doubled backslash stands for one).
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "fuzz/press/IncludeFileShapes.h"
 #include "fuzz/press/PressInput.h"
 #include "press/CalculateCommand.h"
@@ -24,6 +22,9 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <cerrno>
 #include <cmath>
@@ -367,8 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         window.setField(which, text);
 
     clearScratch();
-    PressEnvironment environment{separator, {}};
-    environment.output.path = scratch().path();
+    PressEnvironment environment{separator, test::systemFolder(scratch().path())};
     CalculateCommand command;
     std::optional<std::string> error;
     try {

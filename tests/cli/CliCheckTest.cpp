@@ -6,7 +6,7 @@
 // file's state, show the changed lines, keep to the files of its own press,
 // write nothing and not wait for a folder another press holds.
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "press/FieldNames.h"
 #include "tests/cli/CliRun.h"
 #include "tests/core/CheckTable.h"

@@ -2,9 +2,9 @@
 // recording window: the same files byte for byte, the same messages, the
 // error's box text on stderr, and the exit status of the press's outcome.
 
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "explain/PassExplanation.h"
+#include "text/DecimalSeparator.h"
 #include "press/CalculateCommand.h"
 #include "table/NearestCrystals.h"
 #include "tests/cli/CliRun.h"
@@ -14,7 +14,9 @@
 #include "tests/support/LedPress.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
+#include "text/DecimalSeparator.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -201,7 +203,7 @@ void pressCore(const PressRow& row, CorePress& core)
         core.window.setField(field, text);
     CalculateCommand command;
     try {
-        command.press(core.window, PressEnvironment{readUserDecimalSeparator(), IncludeFolder{}});
+        command.press(core.window, test::pressEnvironment(readUserDecimalSeparator()));
     } catch (const KelvaraError& error) {
         core.error = error.message();
     }

@@ -1,8 +1,7 @@
 // The crystal-feasibility table of kelvara-cli: its crystals, and for sampled
 // crystals the same targets, constants and errors as a press of that crystal.
 
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "tests/cli/CliRun.h"
@@ -10,6 +9,7 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
+#include "text/DecimalSeparator.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -80,8 +80,7 @@ std::vector<std::string> pressedPasses(int project,
     CalculateCommand command;
     std::optional<std::string> error;
     MemoryIncludeWriter dryRun;
-    PressEnvironment environment{readUserDecimalSeparator(), {}};
-    environment.output.writer = &dryRun;
+    PressEnvironment environment{readUserDecimalSeparator(), {dryRun}};
     try {
         command.press(window, environment);
     } catch (const KelvaraError& raised) {

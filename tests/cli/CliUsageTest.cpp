@@ -1,6 +1,6 @@
 // The command line itself: usage errors, help, version and the project list.
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"

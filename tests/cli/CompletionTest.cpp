@@ -1,7 +1,7 @@
 // Bash completion of both programs, run in a real bash with the scripts the
 // package installs: options, the projects' short names and folders.
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchDir.h"

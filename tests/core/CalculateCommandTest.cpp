@@ -1,13 +1,14 @@
 #include "press/CalculateCommand.h"
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/InputTable.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
+#include "text/DecimalSeparator.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -31,7 +32,7 @@ using test::PressCase;
 void press(CalculateCommand& command, RecordingWindow& window, const std::string& error,
            char32_t separator = U'.')
 {
-    const auto action = [&] { command.press(window, PressEnvironment{separator, {}}); };
+    const auto action = [&] { command.press(window, test::pressEnvironment(separator)); };
     if (error.empty())
         EXPECT_NO_THROW(action());
     else
@@ -87,7 +88,7 @@ TEST(CalculateCommand, PressRunsItsStepsInOrder)
     const test::ScratchDir dir;
     RecordingWindow window;
     CalculateCommand command;
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
 
     std::vector<std::string> trace;
     for (const auto& e : window.events()) {
@@ -127,7 +128,7 @@ TEST(CalculateCommand, ClearsEarlierResultsFirst)
     window.setResultText(ResultField::T4, "typed by the user");
     window.setField(InputField::Xtal, "");
     CalculateCommand command;
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
     EXPECT_EQ(window.results(), "    ");
 }
 
@@ -139,9 +140,9 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
     int nested = 0;
     window.onProcessEvents = [&] {
         ++nested;
-        command.press(window, PressEnvironment{});
+        command.press(window, test::pressEnvironment());
     };
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
     EXPECT_EQ(nested, 2); // after clearing the fields and after showing the results
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
@@ -149,7 +150,7 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
 
     // The next press after it runs normally.
     window.onProcessEvents = nullptr;
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
     EXPECT_EQ(window.informationTexts().size(), 2U);
 }
 
@@ -159,10 +160,10 @@ TEST(CalculateCommand, NextPressRunsAfterAnError)
     RecordingWindow window;
     window.setField(InputField::Divide, "12 ");
     CalculateCommand command;
-    test::expectError([&] { command.press(window, PressEnvironment{}); }, conversionError("12 "));
+    test::expectError([&] { command.press(window, test::pressEnvironment()); }, conversionError("12 "));
     EXPECT_FALSE(command.isRunning());
     window.setField(InputField::Divide, "1");
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
 }
@@ -173,9 +174,9 @@ TEST(CalculateCommand, FormulaKeepsItsValuesWhenAPressEndsEarly)
     RecordingWindow window;
     window.selectProject(4);
     CalculateCommand command;
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
     window.selectProject(-1);
-    command.press(window, PressEnvironment{});
+    command.press(window, test::pressEnvironment());
     EXPECT_EQ(command.formula(), formulaFor(ProjectKind::EightDigitLed, 1));
 }
 
@@ -211,7 +212,7 @@ std::map<std::string, std::string> filesAfterPress(int project, const std::strin
     window.setField(InputField::IF, ifText);
     window.setField(InputField::Xtal, "10,0625");
     CalculateCommand command;
-    command.press(window, PressEnvironment{separator, {}});
+    command.press(window, test::pressEnvironment(separator));
     std::map<std::string, std::string> files;
     for (const auto& name : test::kIncludeFiles)
         if (auto bytes = test::readFile(name))

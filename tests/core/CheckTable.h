@@ -6,7 +6,7 @@
 // the files into a folder and runs kelvara-cli; the press-table export hands it
 // to the browser edition's tests, which hand the files to the page.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/IncludeComparison.h"
@@ -136,8 +136,7 @@ inline MemoryPress pressInMemory(const CheckPress& press)
 {
     RecordingWindow window = windowFor(press);
     MemoryIncludeWriter memory;
-    PressEnvironment environment;
-    environment.output.writer = &memory;
+    const PressEnvironment environment{U'.', {memory}};
     MemoryPress done;
     try {
         CalculateCommand().press(window, environment);

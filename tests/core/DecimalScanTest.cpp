@@ -4,10 +4,10 @@
 // texts up to 255 characters must also give the bits of the scan as the
 // program did it with the x87 unit's long double, and the same double.
 
-#include "calc/NumberText.h"
-#include "calc/TextRoutines.h"
 #include "tests/support/TestNames.h"
 #include "tests/support/X87Reference.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #ifdef KELVARA_READ_PRESS_CORPUS
 #include "fuzz/press/PressInput.h"

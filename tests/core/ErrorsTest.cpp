@@ -1,4 +1,6 @@
-#include "calc/Errors.h"
+#include "errors/FileErrors.h"
+#include "errors/KelvaraError.h"
+#include "errors/SystemErrorText.h"
 
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"

@@ -11,8 +11,8 @@
 // their presses in a child process that has become the user "nobody"; the child
 // reports what it saw through a pipe and the test judges it here.
 
-#include "calc/Errors.h"
-#include "output/PosixIncludeWriter.h"
+#include "disk/PosixIncludeWriter.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
@@ -20,6 +20,7 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
 
 #include <algorithm>
@@ -247,7 +248,8 @@ struct Outcome {
     }
 };
 
-Outcome press(CalculateCommand& command, RecordingWindow& window, const PressEnvironment& environment = {})
+Outcome press(CalculateCommand& command, RecordingWindow& window,
+              const PressEnvironment& environment = test::pressEnvironment())
 {
     const std::size_t shownBefore = window.informationTexts().size();
     Outcome outcome;
@@ -319,8 +321,7 @@ Presses pressWithFailingCall(const FaultCase& c)
     const FaultyFileSystem faulty(c.call, c.errnoValue, c.file,
                                   c.portable ? test::kPortableWriter : test::kLinuxWriter);
     PosixIncludeWriter writer(faulty);
-    PressEnvironment environment;
-    environment.output.writer = &writer;
+    PressEnvironment environment{U'.', {writer}};
     p.faulty = press(command, window, environment);
     if (!faulty.fired())
         p.failure = "the call never came";

@@ -3,7 +3,7 @@
 // which a relative folder needs and an absolute one does not. The other cases
 // are tried through the window's command line (tests/ui/CommandLineTest.cpp).
 
-#include "output/FolderCheck.h"
+#include "process/FolderCheck.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"

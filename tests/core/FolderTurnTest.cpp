@@ -5,7 +5,7 @@
 // written nothing. Tried with real processes pressing at once, and on the
 // press's folder alone with a writer held in memory.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 #include "output/PressFolder.h"
 #include "press/CalculateCommand.h"
@@ -17,6 +17,7 @@
 #include "tests/support/LedPress.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
 
 #include <algorithm>
@@ -169,9 +170,7 @@ TEST(FolderTurn, PressFindingTheFolderHeldEndsWithTheBusyErrorWritingNothing)
     ASSERT_TRUE(holder.holds());
 
     RecordingWindow window;
-    PressEnvironment environment;
-    environment.output.path = "shared";
-    environment.output.wait = 300ms;
+    PressEnvironment environment{U'.', test::systemFolder("shared", 300ms)};
     CalculateCommand command;
     test::expectError([&] { command.press(window, environment); }, test::folderBusy(dir.path() + "/shared"));
     EXPECT_GE(window.folderWaits(), 1);
@@ -196,9 +195,7 @@ TEST(FolderTurn, PressFindingTheFolderALinkLeadsToHeldEndsWithTheBusyErrorNaming
     ASSERT_TRUE(holder.holds());
 
     RecordingWindow window;
-    PressEnvironment environment;
-    environment.output.path = "own";
-    environment.output.wait = 300ms;
+    PressEnvironment environment{U'.', test::systemFolder("own", 300ms)};
     CalculateCommand command;
     test::expectError([&] { command.press(window, environment); }, test::folderBusy(dir.path() + "/shared"));
     EXPECT_GE(window.folderWaits(), 1);
@@ -216,7 +213,7 @@ TEST(FolderTurn, PressWaitsForAFolderLetGoMeanwhile)
     ASSERT_TRUE(holder.holds());
     RecordingWindow window;
     CalculateCommand command;
-    EXPECT_NO_THROW(command.press(window, PressEnvironment{}));
+    EXPECT_NO_THROW(command.press(window, test::pressEnvironment()));
     EXPECT_GE(window.folderWaits(), 1);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kLedDone});
     EXPECT_EQ(filesIn("."), test::ledFilesInMemory("10"));
@@ -231,7 +228,7 @@ TEST(FolderTurn, PressRefusedBeforeItsFirstFileDoesNotTakeTheFolder)
     RecordingWindow window;
     window.setField(InputField::Xtal, "25");
     CalculateCommand command;
-    EXPECT_NO_THROW(command.press(window, PressEnvironment{}));
+    EXPECT_NO_THROW(command.press(window, test::pressEnvironment()));
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kXtalRange});
     EXPECT_EQ(window.folderWaits(), 0);
 }
@@ -253,9 +250,7 @@ TEST_P(PressFolderWait, WaitsInShortPausesUntilTheFolderIsFreeOrTheWaitIsOver)
     MemoryIncludeWriter memory;
     auto other = memory.tryHold("");
     ASSERT_TRUE(other);
-    IncludeFolder folder;
-    folder.writer = &memory;
-    folder.wait = c.wait;
+    IncludeFolder folder{memory, "", c.wait};
     std::vector<std::chrono::milliseconds> pauses;
     PressFolder pressFolder(folder, [&](std::chrono::milliseconds time) {
         pauses.push_back(time);
@@ -286,9 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, PressFolderWait,
 TEST(PressFolder, HoldsTheFolderFromTheFirstFileToTheEnd)
 {
     MemoryIncludeWriter memory;
-    IncludeFolder folder;
-    folder.writer = &memory;
-    folder.wait = 0ms;
+    IncludeFolder folder{memory, "", 0ms};
     {
         PressFolder first(folder);
         EXPECT_TRUE(memory.tryHold("")) << "not taken before the first file";

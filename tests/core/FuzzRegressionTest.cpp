@@ -3,8 +3,8 @@
 // tests run through the target's own checks; kept here is only what those
 // checks do not see.
 
-#include "calc/NumberText.h"
 #include "tests/support/TestNames.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

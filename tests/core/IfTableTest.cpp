@@ -1,10 +1,12 @@
-#include "output/IfTable.h"
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
+#include "errors/KelvaraError.h"
+#include "output/IncludeFiles.h"
+#include "output/PressFolder.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "tests/support/TestNames.h"
+#include "text/NumberText.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -17,8 +19,8 @@ namespace {
 // Writes "iftable.inc" as a press's first file, into the working directory.
 void writeIfTableHere(std::optional<ProjectKind> project, double ifMhz)
 {
-    PressFolder folder(IncludeFolder{});
-    writeIfTable(project, ifMhz, folder);
+    PressFolder folder(test::systemFolder());
+    folder.write(kIfTableFile, ifTableFile(project, ifMhz));
 }
 
 using test::PrintTo;

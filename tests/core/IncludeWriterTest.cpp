@@ -5,7 +5,7 @@
 // FileFaultTest.cpp; kills, a full disk and device files in WriterCrashTest.cpp;
 // presses into one folder in FolderTurnTest.cpp. The memory writer is at the end.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/core/WriterKinds.h"

@@ -4,7 +4,7 @@
 // against a scan of the whole grid.
 
 #include "table/NearestCrystals.h"
-#include "calc/NumberText.h"
+#include "text/NumberText.h"
 #include "table/CrystalTable.h"
 #include "tests/support/TestNames.h"
 

@@ -1,5 +1,5 @@
-#include "calc/NumberText.h"
-#include "calc/Errors.h"
+#include "text/NumberText.h"
+#include "errors/KelvaraError.h"
 
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"

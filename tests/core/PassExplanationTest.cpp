@@ -4,7 +4,7 @@
 // to 64 significand bits, a half to the even one).
 
 #include "explain/PassExplanation.h"
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "numbers/ExactDecimal.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
@@ -136,8 +136,7 @@ void press(const ExplainCase& row, Press& p)
     for (const auto& [field, text] : row.fields)
         p.window.setField(field, text);
     MemoryIncludeWriter memory;
-    PressEnvironment environment;
-    environment.output.writer = &memory;
+    const PressEnvironment environment{U'.', {memory}};
     p.command.press(p.window, environment);
 }
 

@@ -79,8 +79,7 @@ std::string asLatin1(const std::string& bytes)
 void addAnswers(Json& r, test::RecordingWindow window, char32_t separator)
 {
     MemoryIncludeWriter memory;
-    PressEnvironment environment{separator, {}};
-    environment.output.writer = &memory;
+    const PressEnvironment environment{separator, {memory}};
     CalculateCommand command;
     try {
         command.press(window, environment);

@@ -1,5 +1,5 @@
-#include "calc/Projects.h"
-#include "calc/Errors.h"
+#include "projects/Projects.h"
+#include "errors/KelvaraError.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/TestNames.h"

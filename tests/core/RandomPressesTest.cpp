@@ -1,8 +1,8 @@
 #include "tests/differential/RandomPresses.h"
 
-#include "calc/NumberText.h"
-#include "calc/Projects.h"
-#include "calc/TextRoutines.h"
+#include "projects/Projects.h"
+#include "text/NumberText.h"
+#include "text/TextRoutines.h"
 
 #include <algorithm>
 #include <cmath>

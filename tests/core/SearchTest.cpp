@@ -12,7 +12,7 @@
 // with T4 and Z taken from the rest, stands in for them; it is itself checked
 // against the literal loops on every target they are run for.
 
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "search/LcdSearch.h"
 #include "search/LedSearch.h"
 #include "tests/support/LiteralSearch.h"

@@ -1,6 +1,6 @@
-#include "calc/TextRoutines.h"
-#include "calc/DecimalSeparator.h"
-#include "calc/Errors.h"
+#include "text/TextRoutines.h"
+#include "errors/KelvaraError.h"
+#include "text/DecimalSeparator.h"
 
 #include "tests/support/ExpectError.h"
 #include "tests/support/ExpectedText.h"

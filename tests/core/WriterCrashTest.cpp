@@ -7,8 +7,8 @@
 // nothing outlives the test; they need root (or the right to mount), and the
 // tests say so when they skip.
 
-#include "calc/Errors.h"
-#include "output/PosixIncludeWriter.h"
+#include "disk/PosixIncludeWriter.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
@@ -130,9 +130,7 @@ std::string press(int project, const std::string& folder, const FileSystem& file
         window.setField(InputField::Divide, "64");
     CalculateCommand command;
     PosixIncludeWriter writer(files);
-    PressEnvironment environment;
-    environment.output.path = folder;
-    environment.output.writer = &writer;
+    PressEnvironment environment{U'.', {writer, folder}};
     try {
         command.press(window, environment);
     } catch (const KelvaraError& error) {

@@ -5,8 +5,8 @@
 // for Linux. Both are the POSIX writer; they differ in the system calls it is
 // given, and a test derives from KindFileSystem to make one of them fail.
 
-#include "output/LinuxFileSystem.h"
-#include "output/PosixIncludeWriter.h"
+#include "disk/LinuxFileSystem.h"
+#include "disk/PosixIncludeWriter.h"
 
 #include <string>
 #include <string_view>

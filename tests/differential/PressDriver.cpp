@@ -11,12 +11,13 @@
 // record of the presses named, the files' bytes and the parsed inputs included.
 // The first presses come from a fixed table (see RandomPresses.cpp).
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/differential/RandomPresses.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 
 #include <array>
 #include <cinttypes>
@@ -67,9 +68,7 @@ DrivenPress runPress(const test::PressInputs& inputs)
     for (const auto field : kFields)
         window.setField(field, inputs[field]);
     window.selectProject(inputs.project);
-    PressEnvironment environment;
-    environment.decimalSeparator = inputs.separator;
-    environment.output.path = folder.path();
+    PressEnvironment environment{inputs.separator, test::systemFolder(folder.path())};
 
     CalculateCommand command;
     std::optional<std::string> unexpected;

@@ -1,7 +1,7 @@
 #include "tests/differential/RandomPresses.h"
 
-#include "calc/Projects.h"
-#include "calc/TextRoutines.h"
+#include "projects/Projects.h"
+#include "text/TextRoutines.h"
 
 #include <initializer_list>
 #include <iterator>

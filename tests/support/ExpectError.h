@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 
 #include <exception>
 #include <gtest/gtest.h>

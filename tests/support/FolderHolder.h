@@ -2,7 +2,7 @@
 
 // A process of its own that holds an include folder, as another press would.
 
-#include "output/IncludeWriter.h"
+#include "disk/SystemIncludeWriter.h"
 
 #include <chrono>
 #include <string>

@@ -4,12 +4,13 @@
 // of the core, the companion and the window that need a press's files or its
 // outcome in a folder.
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "output/IncludeFolder.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/SystemWriter.h"
 
 #include <chrono>
 #include <map>
@@ -25,8 +26,7 @@ inline std::map<std::string, std::string> ledFilesInMemory(const std::string& xt
     RecordingWindow window(false);
     window.setField(InputField::Xtal, xtal);
     MemoryIncludeWriter memory;
-    PressEnvironment environment;
-    environment.output.writer = &memory;
+    PressEnvironment environment{U'.', {memory}};
     CalculateCommand command;
     command.press(window, environment);
     std::map<std::string, std::string> files;
@@ -45,9 +45,7 @@ inline std::string pressLedInto(const std::string& folder,
     RecordingWindow window(false);
     if (xtal)
         window.setField(InputField::Xtal, *xtal);
-    PressEnvironment environment;
-    environment.output.path = folder;
-    environment.output.wait = wait;
+    PressEnvironment environment{U'.', systemFolder(folder, wait)};
     CalculateCommand command;
     try {
         command.press(window, environment);

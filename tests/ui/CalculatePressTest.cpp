@@ -2,8 +2,8 @@
 // the project chosen from the list, the button clicked; then the result
 // fields, the boxes in their order, the cursor and the include files written
 // into a scratch working directory. Also Close, re-entry and the locale.
-#include "calc/DecimalSeparator.h"
 #include "tests/ui/UiTestSupport.h"
+#include "text/DecimalSeparator.h"
 #include "ui/Startup.h"
 #include "ui/Tform1.h"
 

@@ -253,9 +253,7 @@ void CommandLineTest::pressWritesIntoTheFolder()
 {
     const QString folder = scratch_.filePath(QStringLiteral("firmware/counter"));
     RecordingServices services;
-    IncludeFolder output;
-    output.path = QFile::encodeName(folder).toStdString();
-    Tform1 window(services, output);
+    Tform1 window(services, test::systemFolder(QFile::encodeName(folder).toStdString()));
     showMainWindow(window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* calculate = window.findChild<QPushButton*>(QStringLiteral("btnCalculate"));

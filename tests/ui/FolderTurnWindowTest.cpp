@@ -2,7 +2,7 @@
 // turns: a window press holds its folder while its boxes are open, and a
 // window press waiting for a folder that another process holds keeps the
 // event loop going, then either writes its files or ends with the busy error.
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/FolderHolder.h"
@@ -50,12 +50,7 @@ namespace {
 struct WindowInFolder {
     explicit WindowInFolder(const std::string& folder,
                             std::chrono::milliseconds wait = IncludeFolder::kDefaultWait)
-        : window(services, [&] {
-              IncludeFolder output;
-              output.path = folder;
-              output.wait = wait;
-              return output;
-          }())
+        : window(services, test::systemFolder(folder, wait))
     {
         showMainWindow(window);
     }

@@ -1,7 +1,7 @@
 // The main window as a person meets it: its controls where the layout puts them,
 // its initial contents, the tab order and the project choice with the
 // predivider it sets. Real widgets on the offscreen platform.
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Startup.h"
 #include "ui/Tform1.h"
@@ -87,7 +87,7 @@ class FormWindowTest : public QObject {
 void FormWindowTest::init()
 {
     services_ = std::make_unique<RecordingServices>();
-    window_ = std::make_unique<Tform1>(*services_);
+    window_ = std::make_unique<Tform1>(*services_, test::systemFolder());
     showMainWindow(*window_);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }

@@ -117,7 +117,7 @@ void MessageBoxTest::realBox()
     QFETCH(bool, wraps);
 
     MessageBoxServices services(QStringLiteral("Kelvara"));
-    Tform1 window(services);
+    Tform1 window(services, test::systemFolder());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

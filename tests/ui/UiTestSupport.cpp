@@ -53,7 +53,7 @@ bool MainWindowTest::openWindow()
     if (!dir_->isValid())
         return false;
     services_ = std::make_unique<RecordingServices>();
-    window_ = std::make_unique<Tform1>(*services_);
+    window_ = std::make_unique<Tform1>(*services_, test::systemFolder());
     showMainWindow(*window_);
     return QTest::qWaitForWindowActive(window_.get());
 }

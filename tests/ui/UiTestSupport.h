@@ -2,6 +2,7 @@
 
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SystemWriter.h"
 #include "ui/AppServices.h"
 #include "ui/Tform1.h"
 

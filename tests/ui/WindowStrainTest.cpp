@@ -335,7 +335,7 @@ void WindowStrainTest::boxWrapsLongWords()
     QFETCH(bool, wraps);
 
     MessageBoxServices services(QStringLiteral("Kelvara"));
-    Tform1 window(services);
+    Tform1 window(services, test::systemFolder());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     control<QLineEdit>(window, "lbledtDivide")->setText(predivider);
@@ -364,7 +364,7 @@ void WindowStrainTest::boxWrapsLongWords()
 void WindowStrainTest::noBoxOutlivesItsPress()
 {
     MessageBoxServices services(QStringLiteral("Kelvara"));
-    Tform1 window(services);
+    Tform1 window(services, test::systemFolder());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     control<QLineEdit>(window, "lbledtDivide")->setText(QStringLiteral("x"));

@@ -1,9 +1,9 @@
 // UTF-8 and UTF-16 on Windows, and the folder check of the window's folder
 // argument on the real Win32 calls.
 
-#include "calc/WideText.h"
-#include "output/FolderCheck.h"
+#include "process/FolderCheck.h"
 #include "tests/support/TestNames.h"
+#include "text/WideText.h"
 
 #include <gtest/gtest.h>
 

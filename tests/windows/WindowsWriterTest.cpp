@@ -2,10 +2,10 @@
 // test-windows`): what it keeps, what it refuses and with which message, and
 // the folder's hold.
 
-#include "calc/Errors.h"
-#include "calc/WideText.h"
-#include "output/WindowsIncludeWriter.h"
+#include "disk/WindowsIncludeWriter.h"
+#include "errors/KelvaraError.h"
 #include "tests/support/TestNames.h"
+#include "text/WideText.h"
 
 #include <gtest/gtest.h>
 

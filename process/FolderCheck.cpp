@@ -1,9 +1,9 @@
-#include "output/FolderCheck.h"
+#include "process/FolderCheck.h"
 
-#include "calc/Errors.h"
+#include "errors/SystemErrorText.h"
 
 #ifdef _WIN32
-#include "calc/WideText.h"
+#include "text/WideText.h"
 
 #include <windows.h>
 #else

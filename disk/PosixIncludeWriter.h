@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/FileSystem.h"
+#include "disk/FileSystem.h"
 #include "output/IncludeWriter.h"
 
 #include <string>

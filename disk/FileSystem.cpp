@@ -1,4 +1,4 @@
-#include "output/FileSystem.h"
+#include "disk/FileSystem.h"
 
 #include <cerrno>
 #include <climits>

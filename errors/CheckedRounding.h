@@ -6,7 +6,8 @@
 
 namespace kelvara {
 
-// The program's errors on top of the extended-precision numbers.
+// The roundings of the extended-precision numbers that end a press with the
+// program's errors when the value does not fit.
 
 // Rounds to the nearest integer, an exact half to the even neighbour, into a
 // signed 64-bit value; raises "Invalid floating point operation" outside that range.

@@ -1,4 +1,4 @@
-#include "calc/WideText.h"
+#include "text/WideText.h"
 
 #include <climits>
 #include <windows.h>

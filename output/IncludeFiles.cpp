@@ -1,10 +1,11 @@
-#include "output/IfTable.h"
+#include "output/IncludeFiles.h"
 
-#include "calc/Errors.h"
-#include "calc/ExtMath.h"
-#include "calc/TextRoutines.h"
+#include "errors/CheckedRounding.h"
+#include "errors/KelvaraError.h"
 #include "numbers/PowersOfTen.h"
+#include "text/TextRoutines.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,13 @@ namespace {
 
 constexpr std::string_view kDigitTable = "0123456789ABCDEF";
 constexpr std::string_view kRetlwPrefix = "           retlw      0";
+
+// Appends `line` and CR LF to `text`.
+void appendLine(std::string& text, std::string_view line)
+{
+    text += line;
+    text += "\r\n";
+}
 
 double tableIf(std::optional<ProjectKind> project, double ifMhz)
 {
@@ -51,6 +59,44 @@ std::uint64_t millionths(Extended value)
     return kept + (firstDropped >= 5 ? 1 : 0);
 }
 
+// A value line of a constants file: the name, ten blanks, "equ", seven blanks,
+// a point and the value in decimal.
+std::string equLine(std::string_view name, std::uint8_t value)
+{
+    std::string line(name);
+    line += "          equ       .";
+    line += decimal(value);
+    return line;
+}
+
+// The four lines of "iftable.inc", without their line ends.
+std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz)
+{
+    const double table = tableIf(project, ifMhz);
+    std::uint32_t v = ifTableValue(project, ifMhz);
+
+    std::string digits(32, ' '); // position n is digits[n - 1], least significant first
+    std::size_t position = 0;
+    do {
+        digits[position++] = kDigitTable[v % 16];
+        v /= 16;
+    } while (v != 0);
+    const auto digitAt = [&digits](int n) {
+        const char c = digits[static_cast<std::size_t>(n - 1)];
+        return c == ' ' ? '0' : c;
+    };
+
+    const Extended shown = project && isAtv(*project) ? Extended(table) * 100 : Extended(table);
+    std::array<std::string, 4> lines;
+    lines[0] = "; IF: " + fixedPointText(shown);
+    for (int line = 1; line <= 3; ++line) {
+        const int high = 8 - 2 * line; // 6, 4, 2
+        lines[static_cast<std::size_t>(line)] =
+            std::string(kRetlwPrefix) + digitAt(high) + digitAt(high - 1) + "h";
+    }
+    return lines;
+}
+
 } // namespace
 
 std::uint32_t ifTableValue(std::optional<ProjectKind> project, double ifMhz)
@@ -80,39 +126,32 @@ std::string fixedPointText(Extended value)
     return text;
 }
 
-std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz)
-{
-    const double table = tableIf(project, ifMhz);
-    std::uint32_t v = ifTableValue(project, ifMhz);
-
-    std::string digits(32, ' '); // position n is digits[n - 1], least significant first
-    std::size_t position = 0;
-    do {
-        digits[position++] = kDigitTable[v % 16];
-        v /= 16;
-    } while (v != 0);
-    const auto digitAt = [&digits](int n) {
-        const char c = digits[static_cast<std::size_t>(n - 1)];
-        return c == ' ' ? '0' : c;
-    };
-
-    const Extended shown = project && isAtv(*project) ? Extended(table) * 100 : Extended(table);
-    std::array<std::string, 4> lines;
-    lines[0] = "; IF: " + fixedPointText(shown);
-    for (int line = 1; line <= 3; ++line) {
-        const int high = 8 - 2 * line; // 6, 4, 2
-        lines[static_cast<std::size_t>(line)] =
-            std::string(kRetlwPrefix) + digitAt(high) + digitAt(high - 1) + "h";
-    }
-    return lines;
-}
-
-void writeIfTable(std::optional<ProjectKind> project, double ifMhz, PressFolder& folder)
+std::string ifTableFile(std::optional<ProjectKind> project, double ifMhz)
 {
     std::string text;
     for (const auto& line : ifTableLines(project, ifMhz))
         appendLine(text, line);
-    folder.write(kIfTableFile, text);
+    return text;
+}
+
+std::string constantsFile(std::string_view prefix, const LoopConstants& constants, bool withT4)
+{
+    const std::string t(std::string(prefix) + "T");
+    std::string text;
+    appendLine(text, equLine(t + "1", constants.t1));
+    appendLine(text, equLine(t + "2", constants.t2));
+    appendLine(text, equLine(t + "3", constants.t3));
+    if (withT4)
+        appendLine(text, equLine(t + "4", constants.t4));
+    return text;
+}
+
+std::string nopFile(std::uint8_t z)
+{
+    std::string text;
+    for (int i = 0; i < z; ++i)
+        appendLine(text, "          nop");
+    return text;
 }
 
 } // namespace kelvara

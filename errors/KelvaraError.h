@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,19 +46,6 @@ inline constexpr std::string_view kFloatOverflow = "Floating point overflow";
 
 // "'<text>' is not a valid integer value", the text exactly as given.
 std::string conversionErrorMessage(std::string_view text);
-
-// The C library's text for an errno value as the "C" locale gives it, whatever
-// the user's locale: the sentences it ends are English too.
-std::string systemErrorText(int errnoValue);
-
-// The message of a failed file operation, from the errno value it set.
-std::string fileErrorMessage(int errnoValue);
-[[noreturn]] void raiseFileError(int errnoValue);
-
-// The message of a failed Windows file call, from the code GetLastError gave:
-// the message the errno of the same cause gives, else "I/O error <code>".
-std::string windowsFileErrorMessage(std::uint32_t code);
-[[noreturn]] void raiseWindowsFileError(std::uint32_t code);
 
 // The text of the error box: the message, with "." appended when its last
 // character's code is above that of ".".

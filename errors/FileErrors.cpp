@@ -1,42 +1,10 @@
-#include "calc/Errors.h"
+#include "errors/FileErrors.h"
+
+#include "errors/KelvaraError.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
-#ifndef _WIN32
-#include <locale.h>
-#endif
 
 namespace kelvara {
-
-void raise(std::string_view message)
-{
-    throw KelvaraError(std::string(message));
-}
-void raiseRangeCheck()
-{
-    raise(msg::kRangeCheck);
-}
-void raiseIntegerOverflow()
-{
-    raise(msg::kIntegerOverflow);
-}
-void raiseInvalidFloatOp()
-{
-    raise(msg::kInvalidFloatOp);
-}
-void raiseFloatOverflow()
-{
-    raise(msg::kFloatOverflow);
-}
-
-std::string conversionErrorMessage(std::string_view text)
-{
-    std::string message = "'";
-    message += text;
-    message += "' is not a valid integer value";
-    return message;
-}
 
 namespace {
 
@@ -72,20 +40,6 @@ enum WindowsError : std::uint32_t {
 };
 
 } // namespace
-
-std::string systemErrorText(int errnoValue)
-{
-#ifdef _WIN32
-    return std::strerror(errnoValue); // the Windows C library's texts are English alone
-#else
-    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
-    if (c == locale_t{})
-        return std::strerror(errnoValue);
-    std::string text = ::strerror_l(errnoValue, c);
-    ::freelocale(c);
-    return text;
-#endif
-}
 
 std::string fileErrorMessage(int errnoValue)
 {
@@ -150,14 +104,6 @@ std::string windowsFileErrorMessage(std::uint32_t code)
 void raiseWindowsFileError(std::uint32_t code)
 {
     raise(windowsFileErrorMessage(code));
-}
-
-std::string errorBoxText(std::string_view message)
-{
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
-    return text;
 }
 
 } // namespace kelvara

@@ -1,5 +1,9 @@
 #pragma once
 
+// The companion's crystal table (--xtal-range): its setup from the options,
+// its rows as text, JSON or CSV as the core's table (table/) computes them, and
+// its refusals.
+
 #include "cli/CliOptions.h"
 #include "cli/PressOutput.h"
 #include "table/CrystalTable.h"

@@ -1,6 +1,6 @@
-#include "output/StandardOutput.h"
+#include "process/StandardOutput.h"
 
-#include "calc/Errors.h"
+#include "errors/SystemErrorText.h"
 
 #include <cerrno>
 #include <csignal>

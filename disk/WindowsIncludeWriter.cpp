@@ -1,8 +1,9 @@
-#include "output/WindowsIncludeWriter.h"
+#include "disk/WindowsIncludeWriter.h"
 
-#include "calc/Errors.h"
-#include "calc/WideText.h"
+#include "errors/FileErrors.h"
+#include "errors/KelvaraError.h"
 #include "output/IncludeNames.h"
+#include "text/WideText.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "output/LinuxFileSystem.h"
+#include "disk/LinuxFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
-#include "calc/DecimalSeparator.h"
+#include "text/DecimalSeparator.h"
 
-#include "calc/TextRoutines.h"
+#include "text/TextRoutines.h"
 
 #include <string>
 #include <string_view>
 
 #ifdef _WIN32
-#include "calc/WideText.h"
+#include "text/WideText.h"
 
 #include <windows.h>
 #else

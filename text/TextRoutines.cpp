@@ -1,6 +1,6 @@
-#include "calc/TextRoutines.h"
+#include "text/TextRoutines.h"
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 
 #include <charconv>
 

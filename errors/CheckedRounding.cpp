@@ -1,6 +1,6 @@
-#include "calc/ExtMath.h"
+#include "errors/CheckedRounding.h"
 
-#include "calc/Errors.h"
+#include "errors/KelvaraError.h"
 
 namespace kelvara {
 

@@ -1,7 +1,7 @@
-#include "calc/Projects.h"
+#include "projects/Projects.h"
 
-#include "calc/Errors.h"
-#include "calc/ExtMath.h"
+#include "errors/CheckedRounding.h"
+#include "errors/KelvaraError.h"
 
 #include <limits>
 

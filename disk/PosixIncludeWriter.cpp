@@ -1,6 +1,7 @@
-#include "output/PosixIncludeWriter.h"
+#include "disk/PosixIncludeWriter.h"
 
-#include "calc/Errors.h"
+#include "errors/FileErrors.h"
+#include "errors/KelvaraError.h"
 #include "output/IncludeNames.h"
 #include "output/PressFolder.h"
 

@@ -1,8 +1,8 @@
-#include "calc/NumberText.h"
+#include "text/NumberText.h"
 
-#include "calc/Errors.h"
-#include "calc/TextRoutines.h"
+#include "errors/KelvaraError.h"
 #include "numbers/PowersOfTen.h"
+#include "text/TextRoutines.h"
 
 #include <cstdint>
 

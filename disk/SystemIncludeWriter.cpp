@@ -1,15 +1,13 @@
-// The include-file writer of the system the program is built for.
-
-#include "output/IncludeWriter.h"
+#include "disk/SystemIncludeWriter.h"
 
 #if defined(_WIN32)
-#include "output/WindowsIncludeWriter.h"
+#include "disk/WindowsIncludeWriter.h"
 #else
-#include "output/PosixIncludeWriter.h"
+#include "disk/PosixIncludeWriter.h"
 #endif
 
 #if defined(__linux__)
-#include "output/LinuxFileSystem.h"
+#include "disk/LinuxFileSystem.h"
 #endif
 
 namespace kelvara {

@@ -1,10 +1,10 @@
-#include "cli/CrystalTable.h"
+#include "cli/TableOutput.h"
 
-#include "calc/Errors.h"
-#include "calc/TextRoutines.h"
 #include "cli/PressOutput.h"
 #include "cli/ProjectNames.h"
 #include "cli/Terminal.h"
+#include "errors/KelvaraError.h"
+#include "text/TextRoutines.h"
 
 #include <map>
 #include <utility>
