@@ -2,8 +2,8 @@
 
 #include "cli/ProjectNames.h"
 #include "errors/KelvaraError.h"
-#include "text/TextRoutines.h"
 #include "numbers/ExactDecimal.h"
+#include "text/TextRoutines.h"
 
 #include <algorithm>
 
@@ -93,7 +93,7 @@ Json explanationJson(const PassExplanation& e)
             {"found", e.found},
             {"formula", e.formula},
             {"cycles", e.found ? Json(e.cycles) : Json(nullptr)},
-            {"gate_seconds", e.found ? Json(exactDecimal(e.gateSeconds)) : Json(nullptr)},
+            {"gate_seconds", e.found ? Json(gateSecondsText(e)) : Json(nullptr)},
             {"lines", explanationLines(e)}};
 }
 

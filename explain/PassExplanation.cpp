@@ -1,7 +1,9 @@
 #include "explain/PassExplanation.h"
 
-#include "text/TextRoutines.h"
 #include "numbers/ExactDecimal.h"
+#include "text/TextRoutines.h"
+
+#include <cmath>
 
 namespace kelvara {
 
@@ -19,6 +21,24 @@ LedConstants ledConstants(Pass pass, const TimingFormula& f)
     if (pass == Pass::Uhf)
         return {f.uhfOuterCount, f.uhfInnerCount, f.uhfInnerBase};
     return {f.outerCount, f.innerCount, f.innerBase};
+}
+
+// The crystal in MHz as whole / 2^shift, exactly: doubling a double is exact,
+// and one within 0.5..20 is whole after at most 52 doublings.
+struct BinaryFraction {
+    std::uint64_t whole = 0;
+    int shift = 0;
+};
+
+BinaryFraction binaryFraction(double mhz)
+{
+    BinaryFraction f;
+    while (std::floor(mhz) != mhz && f.shift < 64) {
+        mhz *= 2;
+        ++f.shift;
+    }
+    f.whole = static_cast<std::uint64_t>(mhz);
+    return f;
 }
 
 std::string number(std::int64_t value)
@@ -67,8 +87,13 @@ PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& for
             const LedConstants k = ledConstants(e.pass, formula);
             e.cycles = ledCycleCount(k.a, k.b, k.c, c.t1, c.t2, c.t3, c.z);
         }
-        // Four clock periods per instruction cycle.
-        e.gateSeconds = Extended(e.cycles) * Extended(4) / (Extended(e.crystalMhz) * Extended(1'000'000));
+        // Four clock periods per instruction cycle: cycles x 4 / (whole / 2^shift
+        // x 10^6) seconds.
+        const BinaryFraction crystal = binaryFraction(e.crystalMhz);
+        if (crystal.whole != 0 && crystal.shift < 64) {
+            e.gateNumerator = (Wide{e.cycles} * 4) << crystal.shift;
+            e.gateDenominator = Wide{crystal.whole} * 1'000'000;
+        }
     } else {
         e.formula = loopFormula(e.pass, formula, "T1", "T2", "T3", "T4", "Z");
     }
@@ -99,9 +124,14 @@ std::vector<std::string> explanationLines(const PassExplanation& e)
         return lines;
     }
     lines.push_back("cycles = " + e.formula + " = " + number(e.cycles));
-    lines.push_back("gate = " + number(e.cycles) + "*4 / (" + crystal +
-                    "*10^6) s = " + exactDecimal(e.gateSeconds) + " s (extended precision)");
+    lines.push_back("gate = " + number(e.cycles) + "*4 / (" + crystal + "*10^6) s = " + gateSecondsText(e) +
+                    " s");
     return lines;
+}
+
+std::string gateSecondsText(const PassExplanation& e)
+{
+    return quotientDecimal(e.gateNumerator, e.gateDenominator, 20);
 }
 
 } // namespace kelvara

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "projects/LoopConstants.h"
-#include "projects/Projects.h"
 #include "numbers/Extended.h"
+#include "numbers/Wide.h"
 #include "press/CalcInputs.h"
 #include "press/CalcWindow.h"
+#include "projects/LoopConstants.h"
+#include "projects/Projects.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +32,11 @@ struct PassExplanation {
     LoopConstants constants;
     std::string formula;      // the loop formula: with the found constants, else with their letters
     std::uint32_t cycles = 0; // what the formula gives with the found constants
-    Extended gateSeconds;     // cycles x 4 / (crystal x 10^6), in extended precision
+    // The gate time in seconds, cycles x 4 / (crystal x 10^6), exactly: the
+    // crystal (a double) is a binary fraction, so the quotient is one of two
+    // whole numbers.
+    Wide gateNumerator = 0;
+    Wide gateDenominator = 1;
 };
 
 // The explanation of a pass that a press with `inputs` and `formula` searched.
@@ -45,9 +50,13 @@ PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& for
 //   factor*crystal*ratio = 250000 (extended precision)
 //   target = 250000 (rounded to the nearest whole number, a half to the even one)
 //   cycles = 60*(7*(36 + 3*161) + 6 + 3*175) + 12 + 3*49 + 1 = 250000
-//   gate = 250000*4 / (10*10^6) s = 0.100000000000000000001355252715606880542509316001087427139282226
-//     5625 s (extended precision)   [one line]
+//   gate = 250000*4 / (10*10^6) s = 0.1 s
 // A pass without a solution ends with "cycles = no T1, T2, T3, Z give 400000 in ...".
 std::vector<std::string> explanationLines(const PassExplanation& explanation);
+
+// The gate time's decimal text: every digit when it ends within 20 significant
+// digits, else the first 20 and "..." ("0.09999980124223602484..."); each
+// digit shown is the exact quotient's.
+std::string gateSecondsText(const PassExplanation& explanation);
 
 } // namespace kelvara

@@ -105,4 +105,44 @@ std::string exactDecimal(double value)
     return exactDecimal(Extended(value));
 }
 
+namespace {
+
+std::string wholeDigits(Wide value)
+{
+    std::string text;
+    do {
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return text;
+}
+
+} // namespace
+
+std::string quotientDecimal(Wide numerator, Wide denominator, int significantDigits)
+{
+    const Wide whole = numerator / denominator;
+    Wide rest = numerator % denominator;
+    std::string text = wholeDigits(whole);
+    int significant = whole == 0 ? 0 : static_cast<int>(text.size());
+    if (rest == 0)
+        return text;
+    if (significant >= significantDigits)
+        return text + "...";
+    text += '.';
+    // Long division, one decimal at a time: rest < denominator, so rest x 10
+    // fits while the denominator stays below 2^124.
+    while (rest != 0) {
+        if (significant >= significantDigits)
+            return text + "...";
+        rest *= 10;
+        const auto digit = static_cast<int>(rest / denominator);
+        rest %= denominator;
+        text += static_cast<char>('0' + digit);
+        if (digit != 0 || significant > 0)
+            ++significant;
+    }
+    return text;
+}
+
 } // namespace kelvara

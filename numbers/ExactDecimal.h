@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numbers/Extended.h"
+#include "numbers/Wide.h"
 
 #include <string>
 
@@ -14,5 +15,12 @@ namespace kelvara {
 // "-0"; "inf", "-inf" and "nan" for the others.
 std::string exactDecimal(Extended value);
 std::string exactDecimal(double value);
+
+// The exact quotient numerator / denominator of two whole numbers (the
+// denominator above 0) in decimal: every digit when it ends within
+// `significantDigits` significant digits ("0.1", "2.5", "3"), else its first
+// `significantDigits` significant digits, cut and not rounded, and "..."
+// ("0.333...", since 1/3 never ends).
+std::string quotientDecimal(Wide numerator, Wide denominator, int significantDigits);
 
 } // namespace kelvara

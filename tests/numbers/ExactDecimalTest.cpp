@@ -80,5 +80,45 @@ TEST(ExactDecimal, EndsOfTheRange)
     EXPECT_EQ(largest.substr(largest.size() - 10), "1989770240");
 }
 
+// Quotients of whole numbers: those that end are given whole, those that do
+// not are cut after the significant digits asked for, never rounded.
+struct QuotientCase {
+    const char* name;
+    Wide numerator;
+    Wide denominator;
+    int digits;
+    std::string text;
+};
+
+const QuotientCase kQuotientCases[] = {
+    {"ZeroOverAnything", 0, 7, 20, "0"},
+    {"Whole", 1'000'000, 4, 20, "250000"},
+    {"EndsInOneDecimal", 1'000'000, 10'000'000, 20, "0.1"},
+    {"EndsAfterManyZeros", 1, Wide{1'000'000'000'000'000'000ULL} * 1'000, 20, "0.000000000000000000001"},
+    {"OneThirdIsCut", 1, 3, 5, "0.33333..."},
+    {"CutNotRounded", 2, 3, 5, "0.66666..."},
+    {"LeadingZerosAreNotSignificant", 1, 7'000, 4, "0.0001428..."},
+    {"WholePartCountsAsSignificant", 22, 7, 3, "3.14..."},
+    {"WholePartLongerThanTheDigitsIsKept", 1'000'001, 3, 2, "333333..."},
+    {"EndsExactlyAtTheLastDigit", 1, 8, 3, "0.125"},
+    {"OneDigitTooMany", 1, 32, 3, "0.0312..."},
+    // A gate time: 251562 cycles x 4 at 10.0625 MHz.
+    {"GateAtASixteenthOfAMegahertz", Wide{251562} * 4 * 16, Wide{161} * 1'000'000, 20,
+     "0.099999801242236024844..."},
+    // Numerator and denominator past 64 bits.
+    {"WideOperands", (Wide{1} << 100) + 1, Wide{1} << 100, 40,
+     "1.000000000000000000000000000000788860905..."},
+};
+
+class QuotientTable : public testing::TestWithParam<QuotientCase> {};
+
+TEST_P(QuotientTable, GivesTheExactDigitsOrCutsThem)
+{
+    const QuotientCase& c = GetParam();
+    EXPECT_EQ(quotientDecimal(c.numerator, c.denominator, c.digits), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quotients, QuotientTable, testing::ValuesIn(kQuotientCases), test::RowName());
+
 } // namespace
 } // namespace kelvara
