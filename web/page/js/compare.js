@@ -96,19 +96,12 @@ const Compare = (() => {
     const list = $('compare-list');
     list.replaceChildren();
     for (const file of report.files) {
-      const item = document.createElement('li');
-      item.dataset.file = file.name;
+      const { item, head } = Dom.fileEntry(file.name);
       item.dataset.state = file.state;
-      const head = document.createElement('div');
-      head.className = 'file-head';
-      const name = document.createElement('span');
-      name.className = 'file-name';
-      name.textContent = file.name;
       const state = document.createElement('span');
       state.className = `compare-state state-${file.state}`;
       state.textContent = kStateTexts[file.state] || file.state;
-      head.append(name, state);
-      item.append(head);
+      head.append(state);
       if (file.note !== null) {
         const note = document.createElement('p');
         note.className = 'compare-note';

@@ -48,17 +48,11 @@ const Files = (() => {
     items.replaceChildren();
     const decoder = new TextDecoder('latin1');
     for (const file of files) {
-      const item = document.createElement('li');
-      item.dataset.file = file.name;
-      const head = document.createElement('div');
-      head.className = 'file-head';
-      const name = document.createElement('span');
-      name.className = 'file-name';
-      name.textContent = file.name;
+      const { item, head } = Dom.fileEntry(file.name);
       const size = document.createElement('span');
       size.className = 'file-size';
       size.textContent = file.bytes.length === 1 ? '1 byte' : `${file.bytes.length} bytes`;
-      head.append(name, size);
+      head.append(size);
       if (!dryRun()) {
         const link = downloadLink(file.name, file.bytes);
         link.textContent = 'Download';
@@ -67,7 +61,7 @@ const Files = (() => {
       }
       const text = document.createElement('pre');
       text.textContent = file.bytes.length === 0 ? '(empty)' : decoder.decode(file.bytes).replace(/\r\n/g, '\n');
-      item.append(head, text);
+      item.append(text);
       items.append(item);
     }
     let summary = '';

@@ -1,6 +1,6 @@
 // Small helpers of every part of the page: finding elements, the notice line,
-// the clipboard, the browser's decimal separator, and the times `make bench`
-// reads.
+// the clipboard, the browser's decimal separator, an include file's list
+// item, and the times `make bench` reads.
 const Dom = (() => {
   const $ = (id) => document.getElementById(id);
 
@@ -53,7 +53,22 @@ const Dom = (() => {
     return bytes;
   }
 
-  return { $, wasmBytes, timings, nextFrame, notice, copyText, decimalSeparator };
+  // A list item of an include file, as the files list and the comparison show
+  // one: <li data-file> with its head line, the file's name first.
+  function fileEntry(fileName) {
+    const item = document.createElement('li');
+    item.dataset.file = fileName;
+    const head = document.createElement('div');
+    head.className = 'file-head';
+    const name = document.createElement('span');
+    name.className = 'file-name';
+    name.textContent = fileName;
+    head.append(name);
+    item.append(head);
+    return { item, head };
+  }
+
+  return { $, wasmBytes, timings, nextFrame, notice, copyText, decimalSeparator, fileEntry };
 })();
 
 const { $ } = Dom;
