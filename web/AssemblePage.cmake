@@ -3,12 +3,96 @@
 # page is one file that loads nothing from elsewhere. The page's script is its
 # modules (PAGE_DIR/js/, SCRIPTS in order, separated by commas), each a
 # `const Name = (() => { ... })();` that uses the ones before it, joined in one
-# strict closure that leaves nothing global.
+# strict closure that leaves nothing global. The form's captions, row captions
+# and initial texts come from FORM_TEXTS (the JSON that kelvara_web_form_texts
+# prints from the table of the input fields), written into the form's empty
+# places by their ids, so that the page shows them before any script runs.
 # cmake -DPAGE_DIR=... -DSCRIPTS=util.js,...,main.js -DCORE=kelvara-core.js -DWASM=kelvara-core.wasm.b64
-#       -DVERSION=... -DOUTPUT=kelvara.html -P AssemblePage.cmake
+#       -DFORM_TEXTS=form-texts.json -DVERSION=... -DOUTPUT=kelvara.html -P AssemblePage.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(READ ${PAGE_DIR}/kelvara.html page)
+
+# The text as HTML, in an element or an attribute's quotes; '@' too, which no
+# marker put in later then finds.
+function(html_text text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  string(REPLACE "@" "&#64;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The page cut around the start tag of the element with the id (which it holds
+# once): before_tag, tag (up to its '>') and after_tag.
+function(find_element id)
+  string(FIND "${page}" " id=\"${id}\"" at)
+  string(FIND "${page}" " id=\"${id}\"" last REVERSE)
+  if(at EQUAL -1 OR NOT at EQUAL last)
+    message(FATAL_ERROR "kelvara.html holds no element, or more than one, with the id ${id}")
+  endif()
+  string(SUBSTRING "${page}" 0 ${at} head)
+  string(FIND "${head}" "<" start REVERSE)
+  string(SUBSTRING "${page}" 0 ${start} before)
+  string(SUBSTRING "${page}" ${start} -1 rest)
+  string(FIND "${rest}" ">" end)
+  math(EXPR end "${end} + 1")
+  string(SUBSTRING "${rest}" 0 ${end} tag)
+  string(SUBSTRING "${rest}" ${end} -1 after)
+  set(before_tag "${before}" PARENT_SCOPE)
+  set(tag "${tag}" PARENT_SCOPE)
+  set(after_tag "${after}" PARENT_SCOPE)
+endfunction()
+
+# Writes the text into the element with the id, which is empty or already
+# holds it (a reading's row caption, which both its fields name).
+function(fill_element id text)
+  find_element(${id})
+  html_text("${text}" html)
+  string(FIND "${after_tag}" "${html}</" held)
+  if(NOT held EQUAL 0)
+    string(FIND "${after_tag}" "</" closed)
+    if(NOT closed EQUAL 0)
+      message(FATAL_ERROR "the element ${id} of kelvara.html holds another text than \"${text}\"")
+    endif()
+    set(after_tag "${html}${after_tag}")
+  endif()
+  set(page "${before_tag}${tag}${after_tag}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${FORM_TEXTS} form_texts)
+string(JSON field_count LENGTH "${form_texts}")
+math(EXPR last_field "${field_count} - 1")
+foreach(index RANGE ${last_field})
+  foreach(member name label row initialText edit caption)
+    string(JSON ${member} GET "${form_texts}" ${index} ${member})
+  endforeach()
+  # The input: its field's name, which the script finds it by, and its
+  # initial text; a reading's row caption is the first of the names the input
+  # is labelled by.
+  find_element(${edit})
+  if(NOT tag MATCHES "^<input ")
+    message(FATAL_ERROR "the element ${edit} of kelvara.html is no input")
+  endif()
+  set(row_caption "")
+  if(NOT row STREQUAL "")
+    if(NOT tag MATCHES " aria-labelledby=\"([^\" ]+)")
+      message(FATAL_ERROR "the input ${edit} of kelvara.html has no row caption")
+    endif()
+    set(row_caption ${CMAKE_MATCH_1})
+  endif()
+  html_text("${name}" name_html)
+  html_text("${initialText}" initial_html)
+  string(REPLACE " id=\"${edit}\"" " id=\"${edit}\" data-field=\"${name_html}\" value=\"${initial_html}\""
+         tag "${tag}")
+  set(page "${before_tag}${tag}${after_tag}")
+  fill_element(${caption} "${label}")
+  if(NOT row_caption STREQUAL "")
+    fill_element(${row_caption} "${row}")
+  endif()
+endforeach()
+
 file(READ ${PAGE_DIR}/kelvara.css style)
 string(REPLACE "," ";" modules "${SCRIPTS}")
 set(script "'use strict';\n\n(() => {\n")

@@ -59,7 +59,8 @@ val bytesOf(const std::string& bytes)
 PressRecord pressInto(const val& input, const PressFiles& files)
 {
     PressRecorder recorder(fieldTexts(input), input["project"].as<int>(), &files.memory());
-    recorder.press(PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
+    recorder.press(
+        PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
     return recorder.record();
 }
 
@@ -203,21 +204,16 @@ std::string predividerText(int position)
 }
 
 // The input fields in the table's order (press/InputFields.h), for the page's
-// form and address: {name, label, row (the reading's row caption, or ""),
-// initialText, help, edit (the input's id), caption (its caption's id),
-// predivider (whether choosing a project sets its text)}.
+// form and address: {name, edit (the input's id), predivider (whether choosing
+// a project sets its text)}. Their captions and initial texts are in the page
+// as it is built (FormTexts.cpp).
 val inputFields()
 {
     val list = val::array();
     for (const InputFieldFacts& facts : kInputFields) {
         val row = val::object();
         row.set("name", std::string(facts.name));
-        row.set("label", std::string(facts.label));
-        row.set("row", std::string(facts.row));
-        row.set("initialText", std::string(facts.initialText));
-        row.set("help", std::string(facts.help));
         row.set("edit", std::string(facts.edit));
-        row.set("caption", std::string(facts.caption));
         row.set("predivider", facts.field == InputField::Divide);
         list.call<void>("push", row);
     }

@@ -19,9 +19,10 @@ CHROMEDRIVER = '/usr/bin/chromedriver'
 
 class Browser:
     """One headless chromium. `lang` is the browser's language (and so the
-    page's decimal separator); `downloads` a folder downloads go to."""
+    page's decimal separator); `downloads` a folder downloads go to;
+    `scripts=False` runs none of a page's scripts (the driver's still run)."""
 
-    def __init__(self, lang='en-US', width=1000, height=900, dark=False, downloads=None):
+    def __init__(self, lang='en-US', width=1000, height=900, dark=False, downloads=None, scripts=True):
         self.profile = tempfile.mkdtemp(prefix='kelvara-chromium-')
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
@@ -36,6 +37,8 @@ class Browser:
         prefs = {'intl.accept_languages': lang}
         if downloads:
             prefs.update({'download.default_directory': downloads, 'download.prompt_for_download': False})
+        if not scripts:
+            prefs['profile.managed_default_content_settings.javascript'] = 2
         options.add_experimental_option('prefs', prefs)
         options.set_capability('goog:loggingPrefs', {'performance': 'ALL', 'browser': 'ALL'})
         self.driver = webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))

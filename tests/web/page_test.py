@@ -34,10 +34,11 @@ ARGS = None
 # The input fields as the core's table holds them (the "fields" of
 # kelvara_press_table, read in main), in its order: each field's input by the
 # field's name, its initial text, and the input's name for screen readers (the
-# reading's row caption, then the field's caption).
+# reading's row caption, then the field's caption); and the table's rows.
 FIELD_IDS = {}
 INITIAL = {}
 FIELD_LABELS = {}
+FIELD_TABLE = []
 RESULT_IDS = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ']
 MAX_FIELD = 32767
 
@@ -52,7 +53,8 @@ def press_table():
 
 
 def read_field_table():
-    for field in exported_tables()['fields']:
+    FIELD_TABLE.extend(exported_tables()['fields'])
+    for field in FIELD_TABLE:
         FIELD_IDS[field['name']] = field['edit']
         INITIAL[field['name']] = field['initial_text']
         FIELD_LABELS[field['edit']] = f"{field['row']} {field['label']}" if field['row'] else field['label']
@@ -624,6 +626,62 @@ class KeyboardTest(PageTest):
         for element_id in ('table-status', 'files-summary', 'notice'):
             with self.subTest(status=element_id):
                 self.assertEqual(self.page.element(element_id).get_attribute('role'), 'status')
+
+
+class FirstPaintTest(unittest.TestCase):
+    """The form shows its fields' captions, row captions and initial texts from
+    its first paint: the page as built holds them (from the core's table of the
+    input fields), so a browser that runs none of the page's scripts shows
+    them, and the form keeps its layout when the core is ready."""
+
+    # The element of the form (every child of its grid, by id or place) and
+    # where it lies.
+    GRID_RECTS = '''
+return [...document.querySelectorAll('#Panel1 .grid > *')].map((element, place) => {
+  const rect = element.getBoundingClientRect();
+  return [element.id || `#${place}`, rect.x, rect.y, rect.width, rect.height];
+});
+'''
+
+    def setUp(self):
+        self.server = PageServer(ARGS.page)
+        self.addCleanup(self.server.close)
+
+    def page_without_scripts(self):
+        browser = Browser(scripts=False)
+        self.addCleanup(browser.quit)
+        browser.driver.get(self.server.url)
+        # None of the page's scripts ran (the page is loaded whole): the
+        # inputs have no length limit, which the script sets at once, and the
+        # project list, which the core fills, is empty.
+        self.assertEqual(browser.driver.execute_script('return document.readyState'), 'complete')
+        self.assertEqual(browser.driver.find_element(By.ID, 'edtXtal').get_property('maxLength'), -1)
+        self.assertEqual(len(Select(browser.driver.find_element(By.ID, 'cmbSelect')).options), 0)
+        return browser
+
+    def test_fields_show_their_texts_before_any_script_runs(self):
+        page = Page(self.page_without_scripts())
+        for field in FIELD_TABLE:
+            with self.subTest(field=field['name']):
+                caption = page.element(field['caption'])
+                self.assertTrue(caption.is_displayed())
+                self.assertEqual(caption.text, field['label'])
+                edit = page.element(field['edit'])
+                self.assertEqual(edit.get_property('value'), field['initial_text'])
+                self.assertEqual(edit.get_attribute('data-field'), field['name'])
+                self.assertEqual(edit.accessible_name, FIELD_LABELS[field['edit']])
+                if field['row']:
+                    row = page.element(edit.get_attribute('aria-labelledby').split()[0])
+                    self.assertTrue(row.is_displayed())
+                    self.assertEqual(row.text, field['row'])
+
+    def test_the_form_keeps_its_layout_when_the_core_is_ready(self):
+        before = self.page_without_scripts().driver.execute_script(self.GRID_RECTS)
+        ready = Browser()
+        self.addCleanup(ready.quit)
+        ready.open(self.server.url)
+        self.assertGreaterEqual(len(before), 2 * len(FIELD_TABLE))  # the inputs and their captions at least
+        self.assertEqual(ready.driver.execute_script(self.GRID_RECTS), before)
 
 
 class PasteTest(PageTest):

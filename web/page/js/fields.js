@@ -1,8 +1,9 @@
 // The form's fields: the project list, the seven inputs (their names, captions
-// and initial texts from the core's table of the input fields) and the five
-// results (outputs: the core writes them, screen readers announce them); the
-// texts a press or a table takes from them; pastes cut to what a field keeps;
-// Enter in an input presses Calculate.
+// and initial texts written into the page from the core's table of the input
+// fields when the page is built) and the five results (outputs: the core
+// writes them, screen readers announce them); the texts a press or a table
+// takes from them; pastes cut to what a field keeps; Enter in an input
+// presses Calculate.
 const Fields = (() => {
   const kMaxFieldLength = 32767; // as the window's fields
 
@@ -76,10 +77,10 @@ const Fields = (() => {
     $('btnCalculate').click();
   });
 
-  // The project list's items and the inputs' names, captions and initial
-  // texts, from the core. The form gives each input and caption its place and
-  // id (the window's); a reading's row caption is the first of the names its
-  // input is labelled by.
+  // The project list's items, from the core, and the input that choosing a
+  // project sets, by the core's table of the input fields. The inputs' names,
+  // captions and initial texts are in the page as it was built (from the same
+  // table), so that the form shows them before the core is ready.
   function start(projects, table) {
     for (const project of projects) {
       const option = document.createElement('option');
@@ -88,16 +89,7 @@ const Fields = (() => {
       select.append(option);
     }
     select.selectedIndex = 0;
-    for (const facts of table) {
-      const input = $(facts.edit);
-      input.dataset.field = facts.name;
-      input.defaultValue = facts.initialText;
-      $(facts.caption).textContent = facts.label;
-      if (facts.row !== '')
-        $(input.getAttribute('aria-labelledby').split(' ')[0]).textContent = facts.row;
-      if (facts.predivider)
-        predividerInput = input;
-    }
+    predividerInput = $(table.find((facts) => facts.predivider).edit);
   }
 
   return { kMaxFieldLength, form, select, inputs, results, byName, predivider, setResult, pressInput, start };
