@@ -601,6 +601,17 @@ new PerformanceObserver((list) => { for (const entry of list.getEntries()) windo
   .observe({ type: 'longtask' });
 '''
 
+# Whether the table on screen shows the lines at its top or its end (the
+# argument), each with its texts.
+VIEW_DRAWN = r'''
+const lines = [...document.querySelectorAll('#table-rows tr')];
+if (lines.length === 0 || lines.some((line) => line.cells[0].textContent === '…'))
+  return false;
+const rows = document.getElementById('table-grid').getAttribute('aria-rowcount');
+return arguments[0] === 'top' ? lines[0].getAttribute('aria-rowindex') === '2'
+  : lines[lines.length - 1].getAttribute('aria-rowindex') === rows;
+'''
+
 # The lines of the table on screen, each as the companion's CSV line.
 VIEW_LINES = r'''
 return [...document.querySelectorAll('#table-rows tr')].map((line) => {
@@ -650,8 +661,10 @@ class CrystalTableTest(PageTest):
         driver = self.browser.driver
         driver.execute_script('const s = document.getElementById("table-scroll");'
                               's.scrollTop = arguments[0] === "top" ? 0 : s.scrollHeight;', where)
-        self.page.wait_for(lambda: driver.execute_script(
-            'return [...document.querySelectorAll("#table-rows td:first-child")].every((c) => c.textContent !== "…")'))
+        # The lines are drawn on the frame after the scroll: until then the
+        # table still shows the lines of before (the first line is row 2 of the
+        # grid, the head being row 1; the last, its row count).
+        self.page.wait_for(lambda: driver.execute_script(VIEW_DRAWN, where))
         return driver.execute_script(VIEW_LINES)
 
     # How the page gets its rows: from its worker, with no worker at all (the
