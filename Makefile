@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build web run test test-x87 bench package test-sanitize test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
+.PHONY: all setup build web run test test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -82,10 +82,13 @@ test-sanitize: setup
 	cmake --build --preset sanitize -j$(JOBS)
 	ctest --preset sanitize -j$(JOBS)
 
-# The core, its tests and kelvara-cli for arm64, the tests run under qemu-user.
-test-arm64: setup
+# The core, its tests and kelvara-cli cross-built for arm64 in build-arm64/;
+# test-arm64 runs the tests under qemu-user.
+arm64: setup
 	$(call configure,arm64,build-arm64)
 	cmake --build --preset arm64 -j$(JOBS)
+
+test-arm64: arm64
 	ctest --preset arm64 -j$(JOBS)
 
 # The same seeded presses on x86-64 and, under qemu-user, on arm64: every

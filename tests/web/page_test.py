@@ -910,6 +910,17 @@ new PerformanceObserver((list) => { for (const entry of list.getEntries()) windo
   .observe({ type: 'longtask' });
 '''
 
+# Whether the table on screen shows the lines at its top or its end (the
+# argument), each with its texts.
+VIEW_DRAWN = r'''
+const lines = [...document.querySelectorAll('#table-rows tr')];
+if (lines.length === 0 || lines.some((line) => line.cells[0].textContent === '…'))
+  return false;
+const rows = document.getElementById('table-grid').getAttribute('aria-rowcount');
+return arguments[0] === 'top' ? lines[0].getAttribute('aria-rowindex') === '2'
+  : lines[lines.length - 1].getAttribute('aria-rowindex') === rows;
+'''
+
 # The lines of the table on screen, each as the companion's CSV line.
 VIEW_LINES = r'''
 return [...document.querySelectorAll('#table-rows tr')].map((line) => {
@@ -962,12 +973,7 @@ class CrystalTableTest(PageTest):
         # The lines drawn after the scroll (a frame later), each with its text,
         # the first the table's top line or the last its last line; read in the
         # one script, so no frame comes between the check and the texts.
-        script = ('const rows = [...document.querySelectorAll("#table-rows tr")];'
-                  'const count = document.getElementById("table-grid").getAttribute("aria-rowcount");'
-                  'if (rows.length === 0 || rows.some((r) => r.cells[0].textContent === "…")) return null;'
-                  'if (arguments[0] === "top" ? rows[0].getAttribute("aria-rowindex") !== "2"'
-                  '    : rows[rows.length - 1].getAttribute("aria-rowindex") !== count) return null;'
-                  f'return (() => {{ {VIEW_LINES} }})();')
+        script = f'if (!(() => {{ {VIEW_DRAWN} }})()) return null; return (() => {{ {VIEW_LINES} }})();'
         lines = []
         self.page.wait_for(lambda: (lines.extend(driver.execute_script(script, where) or []) or lines))
         return lines
