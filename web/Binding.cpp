@@ -55,12 +55,19 @@ val bytesOf(const std::string& bytes)
 }
 
 // One press of `input` with the include files written into `files`: what the
-// press did, the error that ended it among it.
+// press did, the error that ended it among it (any other exception's text as
+// an error's message too).
 PressRecord pressInto(const val& input, const PressFiles& files)
 {
     PressRecorder recorder(fieldTexts(input), input["project"].as<int>(), &files.memory());
-    recorder.press(
-        PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
+    try {
+        recorder.press(
+            PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
+    } catch (const std::exception& error) {
+        PressRecord record = recorder.record();
+        record.error = error.what();
+        return record;
+    }
     return recorder.record();
 }
 
@@ -81,14 +88,9 @@ val errorOf(const PressRecord& record)
 val press(const val& input)
 {
     PressFiles files;
-    PressRecord record;
+    const PressRecord record = pressInto(input, files);
     val result = val::object();
-    try {
-        record = pressInto(input, files);
-        result.set("error", errorOf(record));
-    } catch (const std::exception& error) {
-        result.set("error", errorBoxText(error.what()));
-    }
+    result.set("error", errorOf(record));
     val events = val::array();
     for (const PressStep& step : record.steps) {
         val event = val::object();
@@ -129,15 +131,9 @@ val press(const val& input)
 val checkFiles(const val& input)
 {
     PressFiles files;
-    PressRecord record;
+    const PressRecord record = pressInto(input, files);
     val result = val::object();
-    try {
-        record = pressInto(input, files);
-        result.set("error", errorOf(record));
-    } catch (const std::exception& error) {
-        result.set("error", errorBoxText(error.what()));
-        record.error = error.what();
-    }
+    result.set("error", errorOf(record));
     // What was handed in under each name: its bytes, or why it could not be read.
     std::map<std::string, PresentFile, std::less<>> handedIn;
     const val given = input["files"];

@@ -6,8 +6,8 @@
 // file's state, show the changed lines, keep to the files of its own press,
 // write nothing and not wait for a folder another press holds.
 
-#include "projects/Projects.h"
 #include "press/FieldNames.h"
+#include "projects/Projects.h"
 #include "tests/cli/CliRun.h"
 #include "tests/core/CheckTable.h"
 #include "tests/support/FolderHolder.h"
@@ -272,15 +272,6 @@ TEST_P(CliCheckTableTest, JsonHoldsTheSameStates)
 
 INSTANTIATE_TEST_SUITE_P(Checks, CliCheckTableTest, testing::ValuesIn(test::kCheckCases), test::RowName());
 
-std::vector<std::string> linesWithoutEnds(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line.substr(0, line.find('\r')));
-    return lines;
-}
-
 // A file that differs is followed by its changed lines: the folder's as "-",
 // the press's as "+", each under the head of its hunk, as a unified diff
 // without context shows them; in JSON the same lines.
@@ -294,8 +285,8 @@ TEST(CliCheckDiffTest, ChangedLinesAreTheFolderAndThePressLines)
     ASSERT_EQ(test::runCli(withArgs(kLed10, {"--dir", "old"})).status, 0);
     const std::vector<std::string> newPress = {"-p", "all-led", "--xtal", "10.5"};
     ASSERT_EQ(test::runCli(withArgs(newPress, {"--dir", "new"})).status, 0);
-    const auto before = linesWithoutEnds(*test::readFile("old/t1234led.inc"));
-    const auto after = linesWithoutEnds(*test::readFile("new/t1234led.inc"));
+    const auto before = test::linesWithoutEnds(*test::readFile("old/t1234led.inc"));
+    const auto after = test::linesWithoutEnds(*test::readFile("new/t1234led.inc"));
     ASSERT_EQ(before.size(), after.size());
 
     const test::CliRun run = test::runCli(withArgs(newPress, {"--check", "--dir", "old"}));

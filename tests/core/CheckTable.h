@@ -15,6 +15,7 @@
 
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +199,16 @@ inline PresentFiles presentFor(const CheckCase& c)
         }
         return file;
     };
+}
+
+// The lines of an include file's bytes, without their line ends.
+inline std::vector<std::string> linesWithoutEnds(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
 }
 
 } // namespace kelvara::test

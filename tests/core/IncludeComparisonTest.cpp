@@ -73,15 +73,6 @@ TEST_P(IncludeComparisonTest, NamesEachFileOfThePressWithItsState)
 INSTANTIATE_TEST_SUITE_P(Checks, IncludeComparisonTest, testing::ValuesIn(test::kCheckCases),
                          test::RowName());
 
-std::vector<std::string> linesWithoutEnds(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line.substr(0, line.find('\r')));
-    return lines;
-}
-
 // The LED file of another crystal has as many lines as the folder's: each
 // line that differs is a hunk of its own, the folder's line as "-", the
 // press's as "+", in the order of the file, and nothing else is shown.
@@ -94,8 +85,8 @@ TEST(IncludeComparisonDiffTest, ChangedLinesAreTheFolderAndThePressLines)
                             [](const IncludeFile& f) { return f.name == "t1234led.inc"; })
             ->bytes;
     };
-    const auto a = linesWithoutEnds(file(before));
-    const auto b = linesWithoutEnds(file(after));
+    const auto a = test::linesWithoutEnds(file(before));
+    const auto b = test::linesWithoutEnds(file(after));
     ASSERT_EQ(a.size(), b.size());
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < a.size(); ++i) {
