@@ -1,7 +1,7 @@
 #pragma once
 
-#include "projects/Projects.h"
 #include "press/CalcWindow.h"
+#include "projects/Projects.h"
 #include "table/CrystalTable.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 
 #include "errors/KelvaraError.h"
 #include "explain/PassExplanation.h"
-#include "text/DecimalSeparator.h"
 #include "press/CalculateCommand.h"
 #include "table/NearestCrystals.h"
 #include "tests/cli/CliRun.h"

@@ -4,9 +4,9 @@
 // against a scan of the whole grid.
 
 #include "table/NearestCrystals.h"
-#include "text/NumberText.h"
 #include "table/CrystalTable.h"
 #include "tests/support/TestNames.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -32,8 +32,8 @@
 #include "press/CalculateCommand.h"
 #include "press/FieldNames.h"
 #include "press/InputFields.h"
-#include "tests/core/CheckTable.h"
 #include "table/NearestCrystals.h"
+#include "tests/core/CheckTable.h"
 #include "tests/core/InputTable.h"
 #include "tests/core/RunTable.h"
 
