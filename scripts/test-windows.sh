@@ -7,9 +7,10 @@
 #
 # Headless: no display is used. Wine keeps its Windows folder (the prefix) in
 # build-windows/wine, made on the first run; the wine server is kept running
-# for the many short runs and stopped at the end. The companion's tests run one
-# at a time: wine keeps the regional settings (the decimal separator) per
-# prefix, and the tests switch them between runs.
+# for the many short runs and stopped at the end. The companion's tests run in
+# shards side by side, one per CPU (at most four, KELVARA_WINE_SHARDS), each in
+# its own copy of the prefix: wine keeps the regional settings (the decimal
+# separator) per prefix, and the tests switch them between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,5 +47,33 @@ wine "$exe" --version
 echo "test-windows: wine ready after $((SECONDS - started)) s"
 
 wine "$windows_tests"
-KELVARA_CLI_PROGRAM="$exe" KELVARA_CLI_RUNNER=wine "$cli_tests"
+
+# The companion's tests in shards side by side (GoogleTest's sharding), each
+# with a copy of the prefix and a wine server of its own, so that the regional
+# settings a test switches are its shard's alone.
+cpus=$(nproc)
+shards=${KELVARA_WINE_SHARDS:-$((cpus < 4 ? cpus : 4))}
+logs=$(mktemp -d)
+pids=()
+for ((i = 0; i < shards; ++i)); do
+  prefix="$WINEPREFIX-shard$i"
+  rm -rf "$prefix"
+  cp -a "$WINEPREFIX" "$prefix"
+  (
+    export WINEPREFIX="$prefix" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i
+    wineserver --persistent
+    trap 'wineserver --kill' EXIT
+    KELVARA_CLI_PROGRAM="$exe" KELVARA_CLI_RUNNER=wine "$cli_tests"
+  ) >"$logs/$i" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((i = 0; i < shards; ++i)); do
+  wait "${pids[$i]}" || failed=1
+  echo "test-windows: the companion's tests, shard $((i + 1)) of $shards:"
+  cat "$logs/$i"
+  rm -rf "$WINEPREFIX-shard$i"
+done
+rm -rf "$logs"
+[ $failed -eq 0 ] || { echo "test-windows: the companion's tests failed" >&2; exit 1; }
 echo "test-windows: passed in $((SECONDS - started)) s"
