@@ -1,6 +1,7 @@
 #include "explain/PassExplanation.h"
 
 #include "numbers/ExactDecimal.h"
+#include "press/CrystalPasses.h"
 #include "text/TextRoutines.h"
 
 #include <cmath>
@@ -8,20 +9,6 @@
 namespace kelvara {
 
 namespace {
-
-// A, B and C of an LED pass.
-struct LedConstants {
-    std::int32_t a;
-    std::int32_t b;
-    std::int32_t c;
-};
-
-LedConstants ledConstants(Pass pass, const TimingFormula& f)
-{
-    if (pass == Pass::Uhf)
-        return {f.uhfOuterCount, f.uhfInnerCount, f.uhfInnerBase};
-    return {f.outerCount, f.innerCount, f.innerBase};
-}
 
 // The crystal in MHz as whole / 2^shift, exactly: doubling a double is exact,
 // and one within 0.5..20 is whole after at most 52 doublings.
@@ -53,9 +40,9 @@ std::string loopFormula(Pass pass, const TimingFormula& f, const std::string& t1
 {
     if (pass == Pass::Lcd)
         return t3 + "*(" + t2 + "*(4 + 9*" + t1 + ") + 4) + 5 + 9*" + t4 + " + " + z;
-    const LedConstants k = ledConstants(pass, f);
-    return number(k.a) + "*(" + number(k.b) + "*(" + number(k.c) + " + 3*" + t1 + ") + 6 + 3*" + t2 +
-           ") + 12 + 3*" + t3 + " + " + z;
+    const PassConstants k = passConstants(pass, f);
+    return number(k.outerCount) + "*(" + number(k.innerCount) + "*(" + number(k.innerBase) + " + 3*" + t1 +
+           ") + 6 + 3*" + t2 + ") + 12 + 3*" + t3 + " + " + z;
 }
 
 } // namespace
@@ -66,13 +53,13 @@ PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& for
     PassExplanation e;
     e.pass = outcome.pass;
     const bool uhf = outcome.pass == Pass::Uhf;
-    e.factor = uhf ? formula.uhfCyclesPerMhz : formula.cyclesPerMhz;
+    e.factor = passConstants(e.pass, formula).factor;
     if (inputs.project && projectOf(*inputs.project).factorTimesPredivider)
         e.predivider = inputs.predivider;
     e.crystalMhz = inputs.xtalMhz;
     e.expected = uhf ? inputs.expectedUhf : inputs.expectedVhf;
     e.observed = uhf ? inputs.observedUhf : inputs.observedVhf;
-    e.ratio = uhf ? inputs.ratioUhf : inputs.ratioVhf;
+    e.ratio = passRatio(e.pass, inputs);
     e.product = targetProduct(e.factor, e.crystalMhz, e.ratio);
     e.target = outcome.target;
     e.found = outcome.result.found;
@@ -84,8 +71,8 @@ PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& for
         if (e.pass == Pass::Lcd) {
             e.cycles = lcdCycleCount(c.t1, c.t2, c.t3, c.t4, c.z);
         } else {
-            const LedConstants k = ledConstants(e.pass, formula);
-            e.cycles = ledCycleCount(k.a, k.b, k.c, c.t1, c.t2, c.t3, c.z);
+            const PassConstants k = passConstants(e.pass, formula);
+            e.cycles = ledCycleCount(k.outerCount, k.innerCount, k.innerBase, c.t1, c.t2, c.t3, c.z);
         }
         // Four clock periods per instruction cycle: cycles x 4 / (whole / 2^shift
         // x 10^6) seconds.

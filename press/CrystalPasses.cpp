@@ -9,21 +9,12 @@ namespace {
 
 PassOutcome searchPass(Pass pass, const TimingFormula& f, const CalcInputs& inputs)
 {
+    const PassConstants k = passConstants(pass, f);
     PassOutcome outcome{pass, 0, {}, std::nullopt};
-    switch (pass) {
-    case Pass::Led:
-        outcome.target = computeTargetCount(f.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
-        outcome.result = searchLedConstants(f.outerCount, f.innerCount, f.innerBase, outcome.target);
-        break;
-    case Pass::Uhf:
-        outcome.target = computeTargetCount(f.uhfCyclesPerMhz, inputs.xtalMhz, inputs.ratioUhf);
-        outcome.result = searchLedConstants(f.uhfOuterCount, f.uhfInnerCount, f.uhfInnerBase, outcome.target);
-        break;
-    case Pass::Lcd:
-        outcome.target = computeTargetCount(f.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
-        outcome.result = searchLcdConstants(outcome.target);
-        break;
-    }
+    outcome.target = computeTargetCount(k.factor, inputs.xtalMhz, passRatio(pass, inputs));
+    outcome.result = pass == Pass::Lcd
+                         ? searchLcdConstants(outcome.target)
+                         : searchLedConstants(k.outerCount, k.innerCount, k.innerBase, outcome.target);
     return outcome;
 }
 

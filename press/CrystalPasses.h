@@ -35,6 +35,13 @@ class CrystalPasses {
     std::size_t count_ = 0;
 };
 
+// The correction ratio of a pass: the UHF ratio for the UHF pass, the VHF
+// ratio for the others.
+inline double passRatio(Pass pass, const CalcInputs& inputs)
+{
+    return pass == Pass::Uhf ? inputs.ratioUhf : inputs.ratioVhf;
+}
+
 // The passes of the crystal `inputs.xtalMhz`: the project's passes in order,
 // each with its target count from the formula (the UHF pass with the UHF
 // ratio, the others with the VHF ratio) and its search. A pass whose target

@@ -58,6 +58,29 @@ struct TimingFormula {
     friend bool operator==(const TimingFormula&, const TimingFormula&) = default;
 };
 
+// What one pass of a project computes with: the factor of its target count
+// and, for an LED pass, A, B and C of the LED formula (the UHF pass has its
+// own; an LCD pass has none).
+struct PassConstants {
+    std::int32_t factor = 0;
+    std::int32_t outerCount = 0;
+    std::int32_t innerCount = 0;
+    std::int32_t innerBase = 0;
+};
+
+constexpr PassConstants passConstants(Pass pass, const TimingFormula& f)
+{
+    switch (pass) {
+    case Pass::Uhf:
+        return {f.uhfCyclesPerMhz, f.uhfOuterCount, f.uhfInnerCount, f.uhfInnerBase};
+    case Pass::Lcd:
+        return {f.cyclesPerMhz, 0, 0, 0};
+    case Pass::Led:
+        break;
+    }
+    return {f.cyclesPerMhz, f.outerCount, f.innerCount, f.innerBase};
+}
+
 inline constexpr Pass kLedPasses[] = {Pass::Led};
 inline constexpr Pass kVhfUhfPasses[] = {Pass::Led, Pass::Uhf};
 inline constexpr Pass kLcdPasses[] = {Pass::Lcd};
