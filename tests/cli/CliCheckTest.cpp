@@ -129,7 +129,7 @@ class CliCheckTest : public testing::TestWithParam<CheckRow> {
   protected:
     void SetUp() override
     {
-        if (test::cliIsWindowsProgram())
+        if (test::cliIsWindowsProgram() && GetParam().change != Change::FolderForZFile)
             GTEST_SKIP() << "the folder's links and FIFOs are Linux's";
         std::filesystem::create_directory("folder");
         const test::CliRun press = test::runCli(withArgs(GetParam().setupPress, {"--dir", "folder"}));

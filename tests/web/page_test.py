@@ -441,6 +441,34 @@ class AnswersTest(PageTest):
         self.assertIsNone(self.page.explanation())
         self.assertIsNone(self.page.nearest())
 
+    def test_on_a_phone_the_panel_wraps_its_lines_and_nothing_scrolls_sideways(self):
+        # The crystal's exact decimals and a pass without a solution make the
+        # longest lines; the text stays the companion's.
+        self.browser.driver.set_window_size(390, 900)
+        self.page.choose_project(1)
+        self.page.set_field('edtXtal', '13.3')
+        self.page.press()
+        self.page.element('explain').find_element(By.TAG_NAME, 'summary').click()
+        reference = self.cli_press(1, {'xtal': '13.3', 'predivider': '256'})
+        self.assertEqual(self.page.explanation(), explanation_text(
+            [{'pass': p['pass'], 'lines': p['explain']['lines']} for p in reference['passes']]))
+        widths = self.browser.driver.execute_script('''
+            const panel = document.getElementById('explain-text');
+            const probe = panel.appendChild(document.createElement('span'));
+            probe.style.display = 'block';
+            probe.textContent = 'x';
+            const lineHeight = probe.getBoundingClientRect().height;
+            probe.remove();
+            return { panel: [panel.scrollWidth, panel.clientWidth],
+                     page: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+                     lineHeight,
+                     longest: Math.max(...[...panel.children].map((child) => child.getBoundingClientRect().height)) };''')
+        self.assertLessEqual(widths['panel'][0], widths['panel'][1], widths)
+        self.assertLessEqual(widths['page'][0], widths['page'][1], widths)
+        self.assertLess(widths['page'][1], 400, widths)
+        # Some line is wrapped: the panel does not fit by a smaller font.
+        self.assertGreater(widths['longest'], 1.5 * widths['lineHeight'], widths)
+
 
 class AddressTest(PageTest):
     """The inputs in the page's address: a link opens the page with the same

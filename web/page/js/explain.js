@@ -16,9 +16,18 @@ const Explain = (() => {
       $('nearest').hidden = false;
     }
     if (report.explain.length > 0) {
-      $('explain-text').textContent = report.explain
-        .map((pass) => `pass=${pass.pass}\n` + pass.lines.map((line) => `  ${line}\n`).join(''))
-        .join('');
+      // A line a block of its own, which wraps under its start rather than
+      // under the text before it; the text is the companion's, lines and all.
+      const line = (className, text) => {
+        const element = document.createElement('span');
+        element.className = className;
+        element.textContent = text;
+        return element;
+      };
+      $('explain-text').replaceChildren(...report.explain.flatMap((pass) => [
+        line('explain-pass', `pass=${pass.pass}\n`),
+        ...pass.lines.map((text) => line('explain-line', `  ${text}\n`)),
+      ]));
       $('explain').hidden = false;
     }
   }
