@@ -4,9 +4,10 @@
 # modules (PAGE_DIR/js/, SCRIPTS in order, separated by commas), each a
 # `const Name = (() => { ... })();` that uses the ones before it, joined in one
 # strict closure that leaves nothing global. The form's captions, row captions
-# and initial texts come from FORM_TEXTS (the JSON that kelvara_web_form_texts
-# prints from the table of the input fields), written into the form's empty
-# places by their ids, so that the page shows them before any script runs.
+# and initial texts, and the project list's items, come from FORM_TEXTS (the
+# JSON that kelvara_web_form_texts prints from the table of the input fields and
+# the project table), written into the form's empty places by their ids, so
+# that the page shows them before any script runs.
 # cmake -DPAGE_DIR=... -DSCRIPTS=util.js,...,main.js -DCORE=kelvara-core.js -DWASM=kelvara-core.wasm.b64
 #       -DFORM_TEXTS=form-texts.json -DVERSION=... -DOUTPUT=kelvara.html -P AssemblePage.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -62,11 +63,11 @@ function(fill_element id text)
 endfunction()
 
 file(READ ${FORM_TEXTS} form_texts)
-string(JSON field_count LENGTH "${form_texts}")
+string(JSON field_count LENGTH "${form_texts}" fields)
 math(EXPR last_field "${field_count} - 1")
 foreach(index RANGE ${last_field})
   foreach(member name label row initialText edit caption)
-    string(JSON ${member} GET "${form_texts}" ${index} ${member})
+    string(JSON ${member} GET "${form_texts}" fields ${index} ${member})
   endforeach()
   # The input: its field's name, which the script finds it by, and its
   # initial text; a reading's row caption is the first of the names the input
@@ -92,6 +93,27 @@ foreach(index RANGE ${last_field})
     fill_element(${row_caption} "${row}")
   endif()
 endforeach()
+
+# The project list's items, the first chosen as the window's list starts; runs
+# of blanks in an item stay as they are (no-break spaces).
+string(JSON project_count LENGTH "${form_texts}" projects)
+math(EXPR last_project "${project_count} - 1")
+set(options "")
+foreach(index RANGE ${last_project})
+  string(JSON item GET "${form_texts}" projects ${index})
+  html_text("${item}" item_html)
+  string(REPLACE " " "&#160;" item_html "${item_html}")
+  if(index EQUAL 0)
+    string(APPEND options "<option selected>${item_html}</option>")
+  else()
+    string(APPEND options "<option>${item_html}</option>")
+  endif()
+endforeach()
+find_element(cmbSelect)
+if(NOT tag MATCHES "^<select " OR NOT after_tag MATCHES "^</select>")
+  message(FATAL_ERROR "the element cmbSelect of kelvara.html is no empty list")
+endif()
+set(page "${before_tag}${tag}${options}${after_tag}")
 
 file(READ ${PAGE_DIR}/kelvara.css style)
 string(REPLACE "," ";" modules "${SCRIPTS}")

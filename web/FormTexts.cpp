@@ -1,11 +1,14 @@
-// Prints the texts of the page's form from the table of the input fields
-// (press/InputFields.h), as JSON, for the page's assembly (AssemblePage.cmake)
-// to write into kelvara.html, so that the form shows them from its first paint:
-// [{"name", "label", "row" (the reading's row caption, or ""), "initialText",
-// "edit" (the input's id), "caption" (its caption's id)}, ...] in the table's
-// order. Built with the page's compiler and run at build time with its node.
+// Prints the texts of the page's form, as JSON, for the page's assembly
+// (AssemblePage.cmake) to write into kelvara.html, so that the form shows them
+// from its first paint: {"fields": [{"name", "label", "row" (the reading's row
+// caption, or ""), "initialText", "edit" (the input's id), "caption" (its
+// caption's id)}, ...] from the table of the input fields (press/InputFields.h)
+// in its order, "projects": [the project list's items, in list order] from the
+// project table}. Built with the page's compiler and run at build time with its
+// node.
 
 #include "press/InputFields.h"
+#include "projects/Projects.h"
 
 #include <cstdio>
 #include <string>
@@ -37,14 +40,21 @@ std::string jsonString(std::string_view text)
 
 int main()
 {
-    std::string out = "[";
+    std::string out = "{\"fields\": [";
+    const char* separator = "";
     for (const kelvara::InputFieldFacts& facts : kelvara::kInputFields) {
-        if (out.size() > 1)
-            out += ",";
-        out += "\n {\"name\": " + jsonString(facts.name) + ", \"label\": " + jsonString(facts.label) +
-               ", \"row\": " + jsonString(facts.row) + ", \"initialText\": " + jsonString(facts.initialText) +
+        out += std::string(separator) + "\n {\"name\": " + jsonString(facts.name) +
+               ", \"label\": " + jsonString(facts.label) + ", \"row\": " + jsonString(facts.row) +
+               ", \"initialText\": " + jsonString(facts.initialText) +
                ", \"edit\": " + jsonString(facts.edit) + ", \"caption\": " + jsonString(facts.caption) + "}";
+        separator = ",";
     }
-    out += "\n]\n";
+    out += "],\n\"projects\": [";
+    separator = "";
+    for (const kelvara::Project& project : kelvara::kProjects) {
+        out += std::string(separator) + "\n " + jsonString(project.itemText);
+        separator = ",";
+    }
+    out += "]}\n";
     return std::fputs(out.c_str(), stdout) < 0 ? 1 : 0;
 }

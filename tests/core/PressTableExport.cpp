@@ -25,13 +25,16 @@
 // Beside the presses, the core's table of the input fields (press/InputFields.h),
 // for the page's form: "fields": [{"name", "label", "row" (the reading's row
 // caption, or ""), "initial_text", "help", "edit" and "caption" (the ids of
-// the field's input and caption, the window's)}], in the table's order.
+// the field's input and caption, the window's)}], in the table's order; and
+// the project table's list, for the page's project list: "projects": [{"name",
+// "item" (the list's item, character for character)}], in list order.
 
 #include "explain/PassExplanation.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/FieldNames.h"
 #include "press/InputFields.h"
+#include "projects/Projects.h"
 #include "table/NearestCrystals.h"
 #include "tests/core/CheckTable.h"
 #include "tests/core/InputTable.h"
@@ -193,6 +196,11 @@ int main()
                           {"help", facts.help},
                           {"edit", facts.edit},
                           {"caption", facts.caption}});
-    const std::string out = Json{{"presses", presses}, {"checks", checks}, {"fields", fields}}.dump(1) + "\n";
+    Json projects = Json::array();
+    for (const Project& project : kProjects)
+        projects.push_back({{"name", project.name}, {"item", project.itemText}});
+    const std::string out =
+        Json{{"presses", presses}, {"checks", checks}, {"fields", fields}, {"projects", projects}}.dump(1) +
+        "\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -681,11 +681,30 @@ return [...document.querySelectorAll('#Panel1 .grid > *')].map((element, place) 
         browser.driver.get(self.server.url)
         # None of the page's scripts ran (the page is loaded whole): the
         # inputs have no length limit, which the script sets at once, and the
-        # project list, which the core fills, is empty.
+        # project list is not open to a choice, which the core's start allows.
         self.assertEqual(browser.driver.execute_script('return document.readyState'), 'complete')
         self.assertEqual(browser.driver.find_element(By.ID, 'edtXtal').get_property('maxLength'), -1)
-        self.assertEqual(len(Select(browser.driver.find_element(By.ID, 'cmbSelect')).options), 0)
+        self.assertFalse(browser.driver.find_element(By.ID, 'cmbSelect').is_enabled())
         return browser
+
+    @staticmethod
+    def project_list(browser):
+        """The project list's item texts, character for character, and the
+        position chosen."""
+        return browser.driver.execute_script('''
+            const select = document.getElementById('cmbSelect');
+            return [[...select.options].map((option) => option.textContent), select.selectedIndex];''')
+
+    def test_the_project_list_holds_its_items_before_any_script_runs(self):
+        # Runs of blanks in an item stay as they are.
+        items = [project['item'].replace(' ', '\u00a0') for project in exported_tables()['projects']]
+        self.assertEqual(len(items), 11)
+        self.assertEqual(self.project_list(self.page_without_scripts()), [items, 0])
+        ready = Browser()
+        self.addCleanup(ready.quit)
+        ready.open(self.server.url)
+        self.assertTrue(ready.driver.find_element(By.ID, 'cmbSelect').is_enabled())
+        self.assertEqual(self.project_list(ready), [items, 0])
 
     def test_fields_show_their_texts_before_any_script_runs(self):
         page = Page(self.page_without_scripts())

@@ -1,6 +1,6 @@
-// The form's fields: the project list, the seven inputs (their names, captions
-// and initial texts written into the page from the core's table of the input
-// fields when the page is built) and the five results (outputs: the core
+// The form's fields: the project list and the seven inputs (the list's items,
+// and the inputs' names, captions and initial texts, written into the page from
+// the core's tables when the page is built) and the five results (outputs: the core
 // writes them, screen readers announce them); the texts a press or a table
 // takes from them; pastes cut to what a field keeps; Enter in an input
 // presses Calculate.
@@ -77,19 +77,14 @@ const Fields = (() => {
     $('btnCalculate').click();
   });
 
-  // The project list's items, from the core, and the input that choosing a
-  // project sets, by the core's table of the input fields. The inputs' names,
-  // captions and initial texts are in the page as it was built (from the same
-  // table), so that the form shows them before the core is ready.
-  function start(projects, table) {
-    for (const project of projects) {
-      const option = document.createElement('option');
-      // Runs of blanks in the item texts stay as they are.
-      option.textContent = project.item.replace(/ /g, '\u00a0');
-      select.append(option);
-    }
-    select.selectedIndex = 0;
+  // The input that choosing a project sets, by the core's table of the input
+  // fields. The project list's items and the inputs' names, captions and
+  // initial texts are in the page as it was built (from the core's tables), so
+  // that the form shows them before the core is ready; the list is chosen
+  // from once the core can set the input.
+  function start(table) {
     predividerInput = $(table.find((facts) => facts.predivider).edit);
+    select.disabled = false;
   }
 
   return { kMaxFieldLength, form, select, inputs, results, byName, predivider, setResult, pressInput, start };

@@ -3,7 +3,7 @@
 createKelvaraCore({ wasmBinary: Dom.wasmBytes() }).then((core) => {
   const projects = core.projects();
   const fields = core.inputFields();
-  Fields.start(projects, fields);
+  Fields.start(fields);
   Address.start(core, projects, fields.map((field) => field.name));
   Press.start(core, projects);
   Compare.start(core, projects);
