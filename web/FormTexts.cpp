@@ -10,51 +10,24 @@
 #include "press/InputFields.h"
 #include "projects/Projects.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <string>
-#include <string_view>
-
-namespace {
-
-// The text as a JSON string.
-std::string jsonString(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
-            out += escaped;
-        } else {
-            out += c; // UTF-8 as it is
-        }
-    }
-    return out + "\"";
-}
-
-} // namespace
 
 int main()
 {
-    std::string out = "{\"fields\": [";
-    const char* separator = "";
-    for (const kelvara::InputFieldFacts& facts : kelvara::kInputFields) {
-        out += std::string(separator) + "\n {\"name\": " + jsonString(facts.name) +
-               ", \"label\": " + jsonString(facts.label) + ", \"row\": " + jsonString(facts.row) +
-               ", \"initialText\": " + jsonString(facts.initialText) +
-               ", \"edit\": " + jsonString(facts.edit) + ", \"caption\": " + jsonString(facts.caption) + "}";
-        separator = ",";
-    }
-    out += "],\n\"projects\": [";
-    separator = "";
-    for (const kelvara::Project& project : kelvara::kProjects) {
-        out += std::string(separator) + "\n " + jsonString(project.itemText);
-        separator = ",";
-    }
-    out += "]}\n";
+    nlohmann::json fields = nlohmann::json::array();
+    for (const kelvara::InputFieldFacts& facts : kelvara::kInputFields)
+        fields.push_back({{"name", facts.name},
+                          {"label", facts.label},
+                          {"row", facts.row},
+                          {"initialText", facts.initialText},
+                          {"edit", facts.edit},
+                          {"caption", facts.caption}});
+    nlohmann::json projects = nlohmann::json::array();
+    for (const kelvara::Project& project : kelvara::kProjects)
+        projects.push_back(project.itemText);
+    const std::string out = nlohmann::json{{"fields", fields}, {"projects", projects}}.dump(1) + "\n";
     return std::fputs(out.c_str(), stdout) < 0 ? 1 : 0;
 }
