@@ -179,15 +179,14 @@ val checkFiles(const val& input)
     return result;
 }
 
-// The projects in list order: {item, name, predivider}.
+// The projects in list order: {name}. The list's items are in the page as it
+// was built, and a choice's predivider text is predividerText's.
 val projects()
 {
     val list = val::array();
     for (const Project& project : kProjects) {
         val row = val::object();
-        row.set("item", std::string(project.itemText));
         row.set("name", std::string(project.name));
-        row.set("predivider", std::string(project.predividerText));
         list.call<void>("push", row);
     }
     return list;
