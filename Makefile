@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build web run test test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
+.PHONY: all setup build web run test expected test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -57,6 +57,11 @@ run: setup
 # The browser edition's tests (ctest label web) run the page that `web` builds.
 test: build web
 	ctest --preset $(PRESET) -j$(JOBS)
+
+# Writes the companion's expected output (tests/cli/expected/) anew from the
+# program as it is built: read the diff before committing it.
+expected: build
+	KELVARA_WRITE_EXPECTED=1 build/tests/kelvara_cli_tests --gtest_filter='Presses/CliPressTest.*'
 
 # The tests that compare with the x87 unit, and the companion's presses, on
 # another implementation of it: the test programs of build/ under qemu-x86_64.

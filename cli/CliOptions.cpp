@@ -1,6 +1,5 @@
 #include "cli/CliOptions.h"
 
-#include "cli/ProjectNames.h"
 #include "press/InputFields.h"
 #include "text/NumberText.h"
 #include "text/TextRoutines.h"

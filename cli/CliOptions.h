@@ -1,7 +1,8 @@
 #pragma once
 
-#include "press/CalcWindow.h"
+#include "press/InputFields.h"
 #include "projects/Projects.h"
+#include "report/ExitStatus.h"
 #include "table/CrystalTable.h"
 
 #include <cstdint>
@@ -71,11 +72,6 @@ std::vector<OptionDoc> optionDocs();
 std::string shortUsage();
 
 inline constexpr std::string_view kProgramName = "kelvara-cli";
-
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitRefused = 1;
-inline constexpr int kExitError = 2;
-inline constexpr int kExitInterrupted = 130; // SIGINT: 128 + 2
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 

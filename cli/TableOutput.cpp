@@ -1,9 +1,10 @@
 #include "cli/TableOutput.h"
 
 #include "cli/PressOutput.h"
-#include "cli/ProjectNames.h"
+#include "cli/PressRun.h"
 #include "cli/Terminal.h"
 #include "errors/KelvaraError.h"
+#include "report/ReportJson.h"
 #include "text/TextRoutines.h"
 
 #include <map>
@@ -14,21 +15,10 @@ namespace kelvara::cli {
 
 namespace {
 
-Json projectJson(ProjectKind project)
-{
-    return {{"index", static_cast<int>(project)}, {"name", projectName(project)}};
-}
-
 // The members of the table's head, as "{...," ready for more members.
-std::string headJson(const TableSetup& setup, const std::vector<std::string>& warnings)
+std::string headJson(const CalcInputs& inputs, const std::vector<std::string>& warnings)
 {
-    const Json head = {
-        {"project", projectJson(setup.project)},
-        {"ratio_vhf", setup.ratioVhf},
-        {"ratio_uhf", setup.ratioUhf},
-        {"warnings", warnings},
-    };
-    std::string text = head.dump();
+    std::string text = tableHeadJson(inputs, warnings).dump();
     text.back() = ',';
     return text;
 }
@@ -61,18 +51,11 @@ void appendRowText(std::string& out, const TableRow& row)
 
 void appendRowJson(std::string& out, const TableRow& row)
 {
-    Json passes = Json::array();
-    for (const PassOutcome& pass : row.passes)
-        passes.push_back({{"pass", passName(pass.pass)},
-                          {"target", pass.error ? Json(nullptr) : Json(pass.target)},
-                          {"found", pass.result.found},
-                          {"constants", constantsJson(pass.pass, pass.result)},
-                          {"error", pass.error ? Json(errorBoxText(pass.error->message())) : Json(nullptr)}});
-    out += Json{{"xtal", crystalJson(row.crystalHz)}, {"passes", passes}}.dump();
+    out += tableRowJson(row).dump();
 }
 
 // A count as plain digits, whatever the locale: 19501.
-std::string grouped(std::int64_t value)
+std::string countText(std::int64_t value)
 {
     return decimal(static_cast<std::uint64_t>(value));
 }
@@ -123,7 +106,8 @@ class Summary {
 
     std::string text(const CrystalRange& range) const
     {
-        const std::string of = " of " + grouped(crystals_) + (crystals_ == 1 ? " crystal\n" : " crystals\n");
+        const std::string of =
+            " of " + countText(crystals_) + (crystals_ == 1 ? " crystal\n" : " crystals\n");
         std::string out;
         for (const PassSummary& summary : passes_) {
             const std::string name(passName(summary.pass));
@@ -131,18 +115,18 @@ class Summary {
                 out += name + ' ' + crystalText(from);
                 if (to != from)
                     out += " .. " + crystalText(to);
-                out += " MHz: " + grouped(rowsBetween(range, from, to)) + of;
+                out += " MHz: " + countText(rowsBetween(range, from, to)) + of;
             }
-            out += name + " no solution: " + grouped(summary.noSolution) + of;
+            out += name + " no solution: " + countText(summary.noSolution) + of;
             for (const auto& [error, count] : summary.errors)
-                out += name + " error " + error + ": " + grouped(count) + of;
+                out += name + " error " + error + ": " + countText(count) + of;
             if (summary.notSearched != 0)
-                out += name + " not searched: " + grouped(summary.notSearched) + of;
+                out += name + " not searched: " + countText(summary.notSearched) + of;
         }
         return out;
     }
 
-    std::string json(const TableSetup& setup, const CrystalRange& range,
+    std::string json(const CalcInputs& inputs, const CrystalRange& range,
                      const std::vector<std::string>& warnings) const
     {
         Json passes = Json::array();
@@ -161,14 +145,9 @@ class Summary {
                               {"errors", errors},
                               {"not_searched", summary.notSearched}});
         }
-        const Json object = {
-            {"project", projectJson(setup.project)},
-            {"ratio_vhf", setup.ratioVhf},
-            {"ratio_uhf", setup.ratioUhf},
-            {"warnings", warnings},
-            {"crystals", crystals_},
-            {"passes", passes},
-        };
+        Json object = tableHeadJson(inputs, warnings);
+        object["crystals"] = crystals_;
+        object["passes"] = passes;
         return object.dump(2) + "\n";
     }
 
@@ -182,9 +161,9 @@ class Summary {
 TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparator)
 {
     TablePreparation preparation;
-    const TableStart start = startTable(options.project, options.fields, decimalSeparator);
-    if (start.setup) {
-        preparation.setup = start.setup;
+    const TableStart start = startTable(options.project, fieldTextsOf(options), decimalSeparator);
+    if (start.inputs) {
+        preparation.inputs = start.inputs;
     } else if (start.error) {
         preparation.exitStatus = kExitError;
         preparation.error = start.error;
@@ -195,29 +174,29 @@ TablePreparation prepareTable(const CliOptions& options, char32_t decimalSeparat
     return preparation;
 }
 
-TableEnd printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format,
+TableEnd printTable(const CalcInputs& inputs, const CrystalRange& range, TableFormat format,
                     const TextSink& out, const std::vector<std::string>& warnings)
 {
     const std::int64_t rows = range.rowCount();
     if (format == TableFormat::Summary || format == TableFormat::SummaryJson) {
-        Summary summary(setup.project);
+        Summary summary(inputs.project);
         for (std::int64_t i = 0; i < rows && !interruptRequested(); ++i)
-            summary.add(i, computeRow(setup, range.crystalHz(i)));
+            summary.add(i, computeRow(inputs, range.crystalHz(i)));
         if (interruptRequested())
             return TableEnd::Interrupted;
         const bool sent =
-            out(format == TableFormat::Summary ? summary.text(range) : summary.json(setup, range, warnings));
+            out(format == TableFormat::Summary ? summary.text(range) : summary.json(inputs, range, warnings));
         return sent ? TableEnd::Done : TableEnd::OutputFailed;
     }
 
     std::string piece;
     if (format == TableFormat::Json)
-        piece = headJson(setup, warnings) + "\"rows\":[";
+        piece = headJson(inputs, warnings) + "\"rows\":[";
     else if (format == TableFormat::Csv)
         piece = kCsvHead;
     bool interrupted = false;
     for (std::int64_t i = 0; i < rows; ++i) {
-        const TableRow row = computeRow(setup, range.crystalHz(i));
+        const TableRow row = computeRow(inputs, range.crystalHz(i));
         if (format == TableFormat::Json) {
             piece += i == 0 ? "\n" : ",\n";
             appendRowJson(piece, row);
@@ -241,11 +220,6 @@ TableEnd printTable(const TableSetup& setup, const CrystalRange& range, TableFor
     return interrupted ? TableEnd::Interrupted : TableEnd::Done;
 }
 
-Json crystalJson(std::int64_t hz)
-{
-    return Json::parse(crystalText(hz));
-}
-
 std::string refusalText(const TablePreparation& preparation)
 {
     return preparation.message ? *preparation.message + "\n" : std::string();
@@ -261,7 +235,7 @@ std::string refusalJson(ProjectKind project, const TablePreparation& preparation
         {"error", preparation.error ? errorJson(*preparation.error) : Json(nullptr)},
         {"exit_status", preparation.exitStatus},
     };
-    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return jsonText(object);
 }
 
 } // namespace kelvara::cli

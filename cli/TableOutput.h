@@ -5,7 +5,6 @@
 // its refusals.
 
 #include "cli/CliOptions.h"
-#include "cli/PressOutput.h"
 #include "table/CrystalTable.h"
 
 #include <functional>
@@ -16,12 +15,12 @@
 
 namespace kelvara::cli {
 
-// The setup, or why the options refuse the table: the message of an input
-// check (the press's predivider messages, the table's own one for an
-// implausible VHF ratio) with exit status 1, or the error a press would end
-// with (conversion, overflow) with exit status 2.
+// The inputs every row shares, or why the options refuse the table: the
+// message of an input check (the press's predivider messages, the table's own
+// one for an implausible VHF ratio) with exit status 1, or the error a press
+// would end with (conversion, overflow) with exit status 2.
 struct TablePreparation {
-    std::optional<TableSetup> setup;
+    std::optional<CalcInputs> inputs;
     std::optional<std::string> message;
     std::optional<std::string> error; // the error's message
     int exitStatus = 0;
@@ -40,7 +39,7 @@ enum class TableEnd { Done, OutputFailed, Interrupted };
 // summaries) the bands of crystals with a solution, per pass. Stops at the
 // first piece the sink refuses, and after the row in hand when
 // interruptRequested() (Ctrl-C) says so; JSON rows are closed even then.
-TableEnd printTable(const TableSetup& setup, const CrystalRange& range, TableFormat format,
+TableEnd printTable(const CalcInputs& inputs, const CrystalRange& range, TableFormat format,
                     const TextSink& out, const std::vector<std::string>& warnings = {});
 
 // A refused table: the message for stdout as text (the error goes to stderr),
@@ -48,9 +47,5 @@ TableEnd printTable(const TableSetup& setup, const CrystalRange& range, TableFor
 std::string refusalText(const TablePreparation& preparation);
 std::string refusalJson(ProjectKind project, const TablePreparation& preparation,
                         const std::vector<std::string>& warnings = {});
-
-// A crystal in MHz as a JSON number: its text (at most six decimals), which
-// every JSON reader reads back as that decimal.
-Json crystalJson(std::int64_t hz);
 
 } // namespace kelvara::cli

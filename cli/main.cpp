@@ -2,15 +2,14 @@
 // command line, on the window's core. See `kelvara-cli --help`.
 
 #include "cli/CliOptions.h"
-#include "cli/IncludeCheck.h"
 #include "cli/PressOutput.h"
-#include "cli/PressWindow.h"
-#include "cli/ProjectNames.h"
+#include "cli/PressRun.h"
 #include "cli/TableOutput.h"
 #include "cli/Terminal.h"
 #include "disk/SystemIncludeWriter.h"
 #include "process/StandardOutput.h"
 #include "projects/Projects.h"
+#include "report/ReportJson.h"
 #include "text/DecimalSeparator.h"
 
 #include <algorithm>
@@ -73,7 +72,7 @@ std::string projectList(bool json)
 int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
 {
     const TablePreparation preparation = prepareTable(options, separator);
-    if (!preparation.setup) {
+    if (!preparation.inputs) {
         if (options.json) {
             out.write(refusalJson(options.project, preparation, options.warnings));
         } else {
@@ -85,7 +84,7 @@ int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
     }
     stopOnInterrupt();
     const TableEnd end = printTable(
-        *preparation.setup, *options.xtalRange, options.tableFormat(),
+        *preparation.inputs, *options.xtalRange, options.tableFormat(),
         [&out](std::string_view piece) { return out.write(piece); }, options.warnings);
     return end == TableEnd::Interrupted ? kExitInterrupted : kExitDone;
 }
@@ -98,9 +97,7 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
     const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (!parsed.options) {
         if (parsed.json && !parsed.usageError.empty())
-            out.write(Json{{"usage_error", parsed.usageError}, {"exit_status", parsed.exitStatus}}.dump(
-                          2, ' ', false, Json::error_handler_t::replace) +
-                      "\n");
+            out.write(jsonText(Json{{"usage_error", parsed.usageError}, {"exit_status", parsed.exitStatus}}));
         out.write(parsed.out);
         printError(parsed.err);
         if (parsed.noArguments)
@@ -121,17 +118,18 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
     if (options.xtalRange)
         return table(options, separator, out);
 
+    // The include files go through the system's writer, and a check reads
+    // them back through it.
+    const auto writer = makeSystemIncludeWriter();
     if (options.check) {
-        const CheckReport report = runCheck(options, separator);
-        out.write(options.json ? checkJson(report, options.warnings) : checkText(report));
+        const CheckReport report = companionCheck(options, separator, *writer);
+        out.write(options.json ? jsonText(checkJson(report)) : checkText(report));
         printError(checkErrorText(report));
         return report.exitStatus();
     }
 
-    // The include files go through the system's writer.
-    const auto writer = makeSystemIncludeWriter();
-    const PressReport report = runPress(options, separator, *writer);
-    out.write(options.json ? pressJson(report, options.warnings) : pressText(report, options.explain));
+    const PressReport report = companionPress(options, separator, *writer);
+    out.write(options.json ? jsonText(pressJson(report)) : pressText(report, options.explain));
     printError(pressErrorText(report));
     return report.exitStatus();
 }

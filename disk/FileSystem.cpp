@@ -17,6 +17,11 @@ int FileSystem::openat(int dirFd, const char* path, int flags, mode_t mode) cons
     return ::openat(dirFd, path, flags, mode);
 }
 
+ssize_t FileSystem::read(int fd, void* data, std::size_t size) const
+{
+    return ::read(fd, data, size);
+}
+
 ssize_t FileSystem::write(int fd, const void* data, std::size_t size) const
 {
     // A FIFO whose reader has left raises SIGPIPE on write, which would end the

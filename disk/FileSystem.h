@@ -17,6 +17,7 @@ class FileSystem {
     virtual ~FileSystem() = default;
 
     virtual int openat(int dirFd, const char* path, int flags, mode_t mode) const;
+    virtual ssize_t read(int fd, void* data, std::size_t size) const;
     virtual ssize_t write(int fd, const void* data, std::size_t size) const;
     virtual int ftruncate(int fd, off_t length) const;
     virtual int fsync(int fd) const;

@@ -46,6 +46,7 @@ class PosixIncludeWriter : public IncludeWriter {
     std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
     std::string folderName(const std::string& folder) const override;
     std::string busyFolderName(const std::string& folder) const override;
+    PresentFile readFile(const std::string& folder, std::string_view name) const override;
 
     // ".<name>.kelvara.tmp"
     static std::string temporaryName(std::string_view name);

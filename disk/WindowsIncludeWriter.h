@@ -22,6 +22,7 @@ class WindowsIncludeWriter : public IncludeWriter {
   public:
     std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
     std::string folderName(const std::string& folder) const override;
+    PresentFile readFile(const std::string& folder, std::string_view name) const override;
 };
 
 } // namespace kelvara

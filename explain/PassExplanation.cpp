@@ -47,14 +47,14 @@ std::string loopFormula(Pass pass, const TimingFormula& f, const std::string& t1
 
 } // namespace
 
-PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& formula,
-                            const CalcInputs& inputs)
+PassExplanation explainPass(const PassOutcome& outcome, const CalcInputs& inputs)
 {
+    const TimingFormula& formula = inputs.formula;
     PassExplanation e;
     e.pass = outcome.pass;
     const bool uhf = outcome.pass == Pass::Uhf;
     e.factor = passConstants(e.pass, formula).factor;
-    if (inputs.project && projectOf(*inputs.project).factorTimesPredivider)
+    if (projectOf(inputs.project).factorTimesPredivider)
         e.predivider = inputs.predivider;
     e.crystalMhz = inputs.xtalMhz;
     e.expected = uhf ? inputs.expectedUhf : inputs.expectedVhf;

@@ -3,7 +3,7 @@
 #include "numbers/Extended.h"
 #include "numbers/Wide.h"
 #include "press/CalcInputs.h"
-#include "press/CalcWindow.h"
+#include "press/PassOutcome.h"
 #include "projects/LoopConstants.h"
 #include "projects/Projects.h"
 
@@ -39,9 +39,8 @@ struct PassExplanation {
     Wide gateDenominator = 1;
 };
 
-// The explanation of a pass that a press with `inputs` and `formula` searched.
-PassExplanation explainPass(const PassOutcome& outcome, const TimingFormula& formula,
-                            const CalcInputs& inputs);
+// The explanation of a pass that a press of `inputs` searched.
+PassExplanation explainPass(const PassOutcome& outcome, const CalcInputs& inputs);
 
 // The explanation as lines of text, every number exact ("name = value ..."):
 //   factor = 25000 (cycles per MHz)

@@ -1,10 +1,29 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelvara {
+
+// An include file as a press hands it over: its bare name and its bytes.
+struct IncludeFile {
+    std::string name;
+    std::string bytes;
+    bool operator==(const IncludeFile&) const = default;
+};
+
+// What is there under an include file's name, as a check reads it.
+struct PresentFile {
+    enum class Kind { Missing, Plain, Problem };
+    Kind kind = Kind::Missing;
+    std::string bytes;
+    // The symbolic link's own text when the name is a link; a press writes
+    // through a link to a plain file, so the check reads the file it leads to.
+    std::optional<std::string> link;
+    std::string problem; // why it cannot be compared: "it is a folder", ...
+};
 
 // How include files reach a folder, in three steps that any system can fill:
 //
@@ -65,6 +84,13 @@ class IncludeWriter {
     // it: `folder` itself, or one that its files lead to (through links) where
     // the system follows them.
     virtual std::string busyFolderName(const std::string& folder) const { return folderName(folder); }
+
+    // Reads the include file `name` of `folder` as it is now, without taking
+    // the folder and without waiting: a press replaces its files whole, so a
+    // read sees one press's file or another's, never half of one. A link is
+    // followed only to a plain file; a folder, a device or a FIFO in its place,
+    // or a file that cannot be read, is a problem.
+    virtual PresentFile readFile(const std::string& folder, std::string_view name) const = 0;
 };
 
 } // namespace kelvara

@@ -43,6 +43,16 @@ std::string MemoryIncludeWriter::folderName(const std::string& folder) const
     return folder.empty() ? "." : folder;
 }
 
+PresentFile MemoryIncludeWriter::readFile(const std::string& /*folder*/, std::string_view name) const
+{
+    PresentFile present;
+    if (const std::string* bytes = find(name)) {
+        present.kind = PresentFile::Kind::Plain;
+        present.bytes = *bytes;
+    }
+    return present;
+}
+
 const std::string* MemoryIncludeWriter::find(std::string_view name) const
 {
     const auto found = std::find_if(files_.begin(), files_.end(),

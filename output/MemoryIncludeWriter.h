@@ -7,13 +7,6 @@
 
 namespace kelvara {
 
-// An include file as a press hands it over: its bare name and its bytes.
-struct IncludeFile {
-    std::string name;
-    std::string bytes;
-    bool operator==(const IncludeFile&) const = default;
-};
-
 // Keeps the include files in memory instead of a folder: for a dry run, which
 // writes nothing, and for front ends without a file system of their own. Every
 // folder is the same one. One press holds it at a time, as a folder.
@@ -21,6 +14,8 @@ class MemoryIncludeWriter : public IncludeWriter {
   public:
     std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;
     std::string folderName(const std::string& folder) const override;
+    // The file as last committed; missing when it never was.
+    PresentFile readFile(const std::string& folder, std::string_view name) const override;
 
     // The files committed, each with its latest bytes, in the order each name
     // was first committed.

@@ -7,9 +7,9 @@ namespace kelvara {
 
 namespace {
 
-PassOutcome searchPass(Pass pass, const TimingFormula& f, const CalcInputs& inputs)
+PassOutcome searchPass(Pass pass, const CalcInputs& inputs)
 {
-    const PassConstants k = passConstants(pass, f);
+    const PassConstants k = passConstants(pass, inputs.formula);
     PassOutcome outcome{pass, 0, {}, std::nullopt};
     outcome.target = computeTargetCount(k.factor, inputs.xtalMhz, passRatio(pass, inputs));
     outcome.result = pass == Pass::Lcd
@@ -20,12 +20,12 @@ PassOutcome searchPass(Pass pass, const TimingFormula& f, const CalcInputs& inpu
 
 } // namespace
 
-CrystalPasses crystalPasses(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs)
+CrystalPasses crystalPasses(const CalcInputs& inputs)
 {
     CrystalPasses passes;
-    for (const Pass pass : projectOf(project).passes) {
+    for (const Pass pass : projectOf(inputs.project).passes) {
         try {
-            passes.add(searchPass(pass, formula, inputs));
+            passes.add(searchPass(pass, inputs));
         } catch (const KelvaraError& error) {
             passes.add({pass, 0, {}, error});
             break;

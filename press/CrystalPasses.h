@@ -1,14 +1,12 @@
 #pragma once
 
-#include "errors/KelvaraError.h"
 #include "press/CalcInputs.h"
-#include "press/CalcWindow.h"
+#include "press/PassOutcome.h"
 #include "projects/Projects.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <optional>
 
 namespace kelvara {
 
@@ -43,9 +41,9 @@ inline double passRatio(Pass pass, const CalcInputs& inputs)
 }
 
 // The passes of the crystal `inputs.xtalMhz`: the project's passes in order,
-// each with its target count from the formula (the UHF pass with the UHF
-// ratio, the others with the VHF ratio) and its search. A pass whose target
-// count or search raises is the last one; the press ends with its error.
-CrystalPasses crystalPasses(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs);
+// each with its target count from the inputs' formula (the UHF pass with the
+// UHF ratio, the others with the VHF ratio) and its search. A pass whose
+// target count raises is the last one, with the error a press ends with.
+CrystalPasses crystalPasses(const CalcInputs& inputs);
 
 } // namespace kelvara

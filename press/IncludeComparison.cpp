@@ -124,16 +124,13 @@ std::vector<std::string> changedLines(std::string_view before, std::string_view 
     return lines;
 }
 
-IncludeCheck checkIncludeFiles(const std::vector<PassOutcome>& passes, bool endedByError,
-                               const std::vector<IncludeFile>& made, const PresentFiles& present)
+IncludeCheck checkIncludeFiles(const PressOutcome& press, const PresentFiles& present)
 {
     IncludeCheck check;
-    check.pressComplete = !endedByError && !passes.empty() &&
-                          std::all_of(passes.begin(), passes.end(),
-                                      [](const PassOutcome& outcome) { return outcome.result.found; });
+    check.pressComplete = press.everyPassFound();
     if (!check.pressComplete)
         return check;
-    for (const IncludeFile& file : made) {
+    for (const IncludeFile& file : press.files) {
         CheckedFile checked;
         checked.name = file.name;
         const PresentFile there = present(file.name);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "output/MemoryIncludeWriter.h"
-#include "press/CalcWindow.h"
+#include "output/IncludeWriter.h"
+#include "press/PressOutcome.h"
 
 #include <functional>
 #include <optional>
@@ -16,17 +16,6 @@ namespace kelvara {
 // folder, or among the files a person hands in). The files there that the
 // press does not write are not the check's business. The companion reads the
 // folder; the page hands in the files picked.
-
-// What is there under an include file's name.
-struct PresentFile {
-    enum class Kind { Missing, Plain, Problem };
-    Kind kind = Kind::Missing;
-    std::string bytes;
-    // The symbolic link's own text when the name is a link; a press writes
-    // through a link to a plain file, so the check reads the file it leads to.
-    std::optional<std::string> link;
-    std::string problem; // why it cannot be compared: "it is a folder", ...
-};
 
 // Looks up what is there under a name; asked only for the press's files.
 using PresentFiles = std::function<PresentFile(std::string_view name)>;
@@ -73,9 +62,8 @@ struct IncludeCheck {
 // are the same.
 std::vector<std::string> changedLines(std::string_view before, std::string_view after);
 
-// Compares the files `made` of a press, whose searched passes were `passes`
-// and which an error ended or not, with what `present` finds under each name.
-IncludeCheck checkIncludeFiles(const std::vector<PassOutcome>& passes, bool endedByError,
-                               const std::vector<IncludeFile>& made, const PresentFiles& present);
+// Compares the files a press made (in memory) with what `present` finds
+// under each name.
+IncludeCheck checkIncludeFiles(const PressOutcome& press, const PresentFiles& present);
 
 } // namespace kelvara

@@ -1,12 +1,24 @@
 #pragma once
 
-#include "press/CalcWindow.h"
-
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kelvara {
+
+// The input fields the Calculate command reads.
+enum class InputField { Xtal, Divide, IF, Expected, Observed, ExpectedU, ObservedU };
+
+inline constexpr std::size_t kInputFieldCount = 7;
+
+// The texts of the input fields (UTF-8), as a press reads them: each once.
+struct FieldTexts {
+    std::array<std::string, kInputFieldCount> texts;
+
+    std::string& operator[](InputField field) { return texts[static_cast<std::size_t>(field)]; }
+    const std::string& operator[](InputField field) const { return texts[static_cast<std::size_t>(field)]; }
+};
 
 // The seven input fields, each once: the short name the companion's options,
 // the browser edition's page and its address know it by, the window's caption
@@ -25,7 +37,7 @@ struct InputFieldFacts {
     std::string_view caption;     // the window's caption control
 };
 
-inline constexpr std::array<InputFieldFacts, 7> kInputFields = {{
+inline constexpr std::array<InputFieldFacts, kInputFieldCount> kInputFields = {{
     {InputField::Xtal, "xtal", "Xtal [MHz]:", "", "10", "crystal frequency in MHz", "edtXtal", "lblXtal"},
     {InputField::IF, "if", "IF [MHz]:", "", "10", "intermediate frequency in MHz", "edtIF", "lblIF"},
     {InputField::Divide, "predivider", "Predivider ratio:", "", "1", "predivider ratio N", "lbledtDivide",
@@ -40,13 +52,13 @@ inline constexpr std::array<InputFieldFacts, 7> kInputFields = {{
      "edtExpectedU", "Label1"},
 }};
 
-// The row of a field.
-constexpr const InputFieldFacts& inputFieldFacts(InputField field)
+// The texts the window starts with.
+inline FieldTexts initialFieldTexts()
 {
+    FieldTexts texts;
     for (const InputFieldFacts& facts : kInputFields)
-        if (facts.field == field)
-            return facts;
-    return kInputFields[0]; // every field has its row
+        texts[facts.field] = std::string(facts.initialText);
+    return texts;
 }
 
 } // namespace kelvara

@@ -1,8 +1,6 @@
-#include "press/LcdRun.h"
-
-#include "output/IncludeNames.h"
+#include "output/IncludeFiles.h"
 #include "press/CrystalPasses.h"
-#include "press/RunSteps.h"
+#include "press/PressPlan.h"
 
 namespace kelvara {
 
@@ -11,18 +9,24 @@ const std::string kNotFound = "Calculation was completed, but solution as NOT fo
                               "            Try different parameters, please.";
 } // namespace
 
-void runLcdSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, PressFolder& folder)
+void planLcdRun(const CalcInputs& inputs, PressPlan& plan)
 {
-    for (const PassOutcome& pass : crystalPasses(project, formula, inputs)) {
-        if (pass.error)
-            throw *pass.error;
-        window.passSearched(pass);
+    for (const PassOutcome& pass : crystalPasses(inputs)) {
+        if (pass.error) {
+            plan.steps.emplace_back(EndWithError{*pass.error});
+            return;
+        }
+        const std::size_t index = plan.passes.size();
+        plan.passes.push_back(pass);
+        plan.steps.emplace_back(ReachPass{index});
         const SearchResult& found = pass.result;
-        if (!found.found)
-            return window.showInformation(kNotFound);
-        writeConstantsFile(folder, kLcdConstantsFile, "", found.constants, hasT4(pass.pass), window);
-        writeNopFile(folder, kLcdNopFile, found.constants.z, window);
+        if (!found.found) {
+            plan.steps.emplace_back(ShowBox{kNotFound});
+            return;
+        }
+        plan.steps.emplace_back(
+            WriteFile{{kLcdConstantsFile, constantsFile("", found.constants, hasT4(pass.pass))}, index});
+        plan.steps.emplace_back(WriteFile{{kLcdNopFile, nopFile(found.constants.z)}, std::nullopt});
     }
 }
 

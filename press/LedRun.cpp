@@ -1,8 +1,6 @@
-#include "press/LedRun.h"
-
-#include "output/IncludeNames.h"
+#include "output/IncludeFiles.h"
 #include "press/CrystalPasses.h"
-#include "press/RunSteps.h"
+#include "press/PressPlan.h"
 
 namespace kelvara {
 
@@ -21,27 +19,34 @@ const std::string kUhfNotFound = "Calculation for UHF was completed, but solutio
 
 } // namespace
 
-void runLedSolution(ProjectKind project, const TimingFormula& formula, const CalcInputs& inputs,
-                    CalcWindow& window, PressFolder& folder)
+void planLedRun(const CalcInputs& inputs, PressPlan& plan)
 {
-    const bool vhfUhf = isVhfUhf(project);
-    for (const PassOutcome& pass : crystalPasses(project, formula, inputs)) {
-        if (pass.error)
-            throw *pass.error;
-        window.passSearched(pass);
+    const bool vhfUhf = isVhfUhf(inputs.project);
+    for (const PassOutcome& pass : crystalPasses(inputs)) {
+        if (pass.error) {
+            plan.steps.emplace_back(EndWithError{*pass.error});
+            return;
+        }
+        const std::size_t index = plan.passes.size();
+        plan.passes.push_back(pass);
+        plan.steps.emplace_back(ReachPass{index});
         const SearchResult& found = pass.result;
         if (pass.pass == Pass::Uhf) {
-            if (!found.found)
-                return window.showInformation(kUhfNotFound);
-            writeConstantsFile(folder, kUhfConstantsFile, "A", found.constants, hasT4(pass.pass), window);
-            window.showInformation(kUhfFound);
+            if (!found.found) {
+                plan.steps.emplace_back(ShowBox{kUhfNotFound});
+                return;
+            }
+            plan.steps.emplace_back(
+                WriteFile{{kUhfConstantsFile, constantsFile("A", found.constants, hasT4(pass.pass))}, index});
+            plan.steps.emplace_back(ShowBox{kUhfFound});
         } else if (found.found) {
-            writeConstantsFile(folder, kLedConstantsFile, vhfUhf ? "X" : "", found.constants,
-                               hasT4(pass.pass), window);
-            writeNopFile(folder, kLedNopFile, found.constants.z, window);
-            window.showInformation(vhfUhf ? kHfFound : kFound);
+            plan.steps.emplace_back(WriteFile{
+                {kLedConstantsFile, constantsFile(vhfUhf ? "X" : "", found.constants, hasT4(pass.pass))},
+                index});
+            plan.steps.emplace_back(WriteFile{{kLedNopFile, nopFile(found.constants.z)}, std::nullopt});
+            plan.steps.emplace_back(ShowBox{vhfUhf ? kHfFound : kFound});
         } else {
-            window.showInformation(kNotFound);
+            plan.steps.emplace_back(ShowBox{kNotFound});
         }
     }
 }

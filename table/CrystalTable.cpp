@@ -1,7 +1,7 @@
 #include "table/CrystalTable.h"
 
 #include "errors/KelvaraError.h"
-#include "press/CalculateCommand.h"
+#include "press/InputReading.h"
 #include "text/NumberText.h"
 #include "text/TextRoutines.h"
 
@@ -70,32 +70,19 @@ RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz)
     return check;
 }
 
-TableStart startTable(ProjectKind project, const std::map<InputField, std::string>& fields,
-                      char32_t decimalSeparator)
+TableStart startTable(ProjectKind project, const FieldTexts& texts, char32_t decimalSeparator)
 {
     TableStart start;
-    const std::string& divideText = fields.at(InputField::Divide);
-    if (const auto refusal = predividerRefusal(divideText, decimalSeparator)) {
-        start.refusal = *refusal;
-        return start;
-    }
-    try {
-        TableSetup setup;
-        setup.project = project;
-        const std::int32_t predivider = StrToInt(divideText);
-        CalcInputs inputs;
-        readCorrection([&fields](InputField field) { return fields.at(field); }, inputs);
-        setup.ratioVhf = inputs.ratioVhf;
-        setup.ratioUhf = inputs.ratioUhf;
-        setup.formula = formulaFor(setup.project, predivider);
-        if (!isPlausibleRatio(setup.ratioVhf)) {
-            start.refusal = implausibleTableMessage(setup.ratioVhf);
-            return start;
-        }
-        start.setup = setup;
-    } catch (const KelvaraError& error) {
-        start.error = error.message();
-    }
+    InputReading reading =
+        readInputs(texts, static_cast<int>(project), decimalSeparator, CrystalSource::Rows);
+    if (reading.error)
+        start.error = reading.error->message();
+    else if (!reading.inputs)
+        start.refusal = reading.refusal.value_or(std::string());
+    else if (reading.refusal)
+        start.refusal = implausibleTableMessage(reading.inputs->ratioVhf);
+    else
+        start.inputs = reading.inputs;
     return start;
 }
 
@@ -119,16 +106,13 @@ std::string crystalText(std::int64_t hz)
     return text;
 }
 
-TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
+TableRow computeRow(const CalcInputs& inputs, std::int64_t crystalHz)
 {
     TableRow row;
     row.crystalHz = crystalHz;
-    CalcInputs inputs;
-    inputs.project = setup.project;
-    inputs.xtalMhz = parseNumber(crystalText(crystalHz));
-    inputs.ratioVhf = setup.ratioVhf;
-    inputs.ratioUhf = setup.ratioUhf;
-    row.passes = crystalPasses(setup.project, setup.formula, inputs);
+    CalcInputs crystal = inputs;
+    crystal.xtalMhz = parseNumber(crystalText(crystalHz));
+    row.passes = crystalPasses(crystal);
     return row;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "press/CalcWindow.h"
+#include "press/CalcInputs.h"
 #include "press/CrystalPasses.h"
+#include "press/InputFields.h"
 #include "projects/LoopConstants.h"
 #include "projects/Projects.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,28 +42,22 @@ struct RangeCheck {
 
 RangeCheck checkCrystalRange(double fromMhz, double toMhz, double stepMhz);
 
-// What every row of a table shares: the project, its formula and the two
-// correction ratios, read from the field texts by the press's own steps.
-struct TableSetup {
-    ProjectKind project = ProjectKind::AllLed;
-    TimingFormula formula;
-    double ratioVhf = 1.0;
-    double ratioUhf = 1.0;
-};
+// What every row of a table shares: the inputs a press reads (the project,
+// its formula, the two correction ratios), each row with its own crystal.
 
-// The setup, or why the field texts refuse the table: an information text (the
+// The inputs, or why the field texts refuse the table: an information text (the
 // press's predivider messages, or a VHF correction ratio that every press would
 // meet with the plausibility message), or the message of the error a press would
 // end with (conversion, overflow).
 struct TableStart {
-    std::optional<TableSetup> setup;
+    std::optional<CalcInputs> inputs;
     std::string refusal;
     std::optional<std::string> error;
 };
 
-// The crystal and IF texts are not read: every row has its own crystal.
-TableStart startTable(ProjectKind project, const std::map<InputField, std::string>& fields,
-                      char32_t decimalSeparator);
+// The press's reading of the texts (press/InputReading.h) without the crystal
+// and IF texts: every row has its own crystal.
+TableStart startTable(ProjectKind project, const FieldTexts& texts, char32_t decimalSeparator);
 
 // The passes of one crystal: each with its target and constants, or the error
 // that the press would have ended with.
@@ -75,10 +69,10 @@ struct TableRow {
 // The crystal as decimal MHz text without trailing zeros ("0.5", "10.001", "20").
 std::string crystalText(std::int64_t hz);
 
-// The passes a press searches for the crystal (crystalPasses), with the
-// crystal parsed from its text as the window parses its field. A pass that
-// raises ends the row.
-TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz);
+// The passes a press of `inputs` searches for the crystal (crystalPasses),
+// with the crystal parsed from its text as the window parses its field. A pass
+// that raises ends the row.
+TableRow computeRow(const CalcInputs& inputs, std::int64_t crystalHz);
 
 // The head line of a table as CSV, and the lines of one row: one per pass, its
 // crystal, pass, target (empty after an error), found, T1..Z (empty when none

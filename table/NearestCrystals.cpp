@@ -18,17 +18,17 @@ double stepMhz(std::int64_t step)
     return parseNumber(crystalText(step * kNearestStepHz));
 }
 
-bool everyPassFound(const TableSetup& setup, std::int64_t step)
+bool everyPassFound(const CalcInputs& inputs, std::int64_t step)
 {
-    const TableRow row = computeRow(setup, step * kNearestStepHz);
-    return row.passes.size() == projectOf(setup.project).passes.size() &&
+    const TableRow row = computeRow(inputs, step * kNearestStepHz);
+    return row.passes.size() == projectOf(inputs.project).passes.size() &&
            std::all_of(row.passes.begin(), row.passes.end(),
                        [](const PassOutcome& pass) { return !pass.error && pass.result.found; });
 }
 
 } // namespace
 
-NearestCrystals nearestCrystals(const TableSetup& setup, double xtalMhz)
+NearestCrystals nearestCrystals(const CalcInputs& inputs, double xtalMhz)
 {
     // The last step below the crystal: a first guess, then set right by the
     // values the steps read as.
@@ -46,32 +46,26 @@ NearestCrystals nearestCrystals(const TableSetup& setup, double xtalMhz)
 
     NearestCrystals nearest;
     for (std::int64_t step = below; step >= kFirstStep; --step)
-        if (everyPassFound(setup, step)) {
+        if (everyPassFound(inputs, step)) {
             nearest.belowHz = step * kNearestStepHz;
             break;
         }
     for (std::int64_t step = above; step <= kLastStep; ++step)
-        if (everyPassFound(setup, step)) {
+        if (everyPassFound(inputs, step)) {
             nearest.aboveHz = step * kNearestStepHz;
             break;
         }
     return nearest;
 }
 
-std::optional<NearestCrystals> nearestAfterPress(ProjectKind project,
-                                                 const std::map<InputField, std::string>& fields,
-                                                 char32_t decimalSeparator, double xtalMhz,
-                                                 std::span<const PassOutcome> passes)
+std::optional<NearestCrystals> nearestAfterPress(const PressOutcome& press)
 {
-    const bool unsolved = std::any_of(passes.begin(), passes.end(), [](const PassOutcome& pass) {
+    const bool unsolved = std::any_of(press.passes.begin(), press.passes.end(), [](const PassOutcome& pass) {
         return !pass.error && !pass.result.found;
     });
-    if (!unsolved)
+    if (!unsolved || !press.inputs)
         return std::nullopt;
-    const TableStart start = startTable(project, fields, decimalSeparator);
-    if (!start.setup)
-        return std::nullopt;
-    return nearestCrystals(*start.setup, xtalMhz);
+    return nearestCrystals(*press.inputs, press.inputs->xtalMhz);
 }
 
 std::string nearestText(const NearestCrystals& nearest)

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "press/CalcWindow.h"
-#include "projects/Projects.h"
+#include "press/CalcInputs.h"
+#include "press/PressOutcome.h"
 #include "table/CrystalTable.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace kelvara {
@@ -32,16 +30,13 @@ inline constexpr std::int64_t kNearestToHz = 20'000'000;
 // grid crystals): the grid crystals strictly below it, nearest first, until
 // one has a solution in every pass, then those strictly above it. A crystal is
 // below or above by the value its text reads as, as a press of it would.
-NearestCrystals nearestCrystals(const TableSetup& setup, double xtalMhz);
+// The other inputs are those of `inputs`.
+NearestCrystals nearestCrystals(const CalcInputs& inputs, double xtalMhz);
 
-// The nearest crystals after a press, when one of its searched passes found
-// no solution: with the press's project, field texts and decimal separator
-// (the table's setup of them) and its crystal. None when every pass found its
-// constants, when no pass was searched, or when the fields give no table.
-std::optional<NearestCrystals> nearestAfterPress(ProjectKind project,
-                                                 const std::map<InputField, std::string>& fields,
-                                                 char32_t decimalSeparator, double xtalMhz,
-                                                 std::span<const PassOutcome> passes);
+// The nearest crystals after a press, when one of the passes it reached found
+// no solution: with the inputs the press read and its crystal. None when every
+// pass found its constants or when no pass was reached.
+std::optional<NearestCrystals> nearestAfterPress(const PressOutcome& press);
 
 // The line that names them: "nearest crystals with a solution: 15.137 MHz
 // below, none above up to 20 MHz", or "...: none between 0.5 and 20 MHz".

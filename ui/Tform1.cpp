@@ -266,16 +266,15 @@ void Tform1::btnCalculateClick()
     // The command drops a press that arrives while one runs.
     std::optional<std::string> error;
     try {
-        command_.press(*this, environment_);
-    } catch (const KelvaraError& failure) {
-        // The whole message: what() would end at a NUL that a quoted field text holds.
-        error = failure.message();
+        const std::optional<PressOutcome> outcome = command_.press(*this, environment_);
+        if (!outcome)
+            return;
+        if (outcome->error)
+            error = outcome->error->message;
     } catch (const std::exception& failure) {
         // The standard library's failures end the press the same way.
         error = failure.what();
     }
-    if (command_.isRunning())
-        return;
     if (error)
         showError(QString::fromStdString(errorBoxText(*error)));
     if (quitRequested_) {

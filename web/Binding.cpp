@@ -1,19 +1,20 @@
 // The browser edition's one door into the core: a press of Calculate, the
-// check of include files a person hands in, and the rows of a crystal table, called from the page's
-// JavaScript through embind. Everything a press decides (checks, messages, searches, file bytes) happens here
-// in the core; the page only shows what a press did, in its order.
+// check of include files a person hands in, and the rows of a crystal table,
+// called from the page's JavaScript through embind. Everything a press decides
+// (checks, messages, searches, file bytes) happens here in the core; the page
+// only shows what a press did, in its order. A press, a check and a table's
+// rows come back as the text of the JSON report the companion prints
+// (report/ReportJson.h), which the page parses.
 
 #include "errors/KelvaraError.h"
+#include "press/CalculateCommand.h"
 #include "press/CrystalPasses.h"
-#include "press/FieldNames.h"
 #include "press/IncludeComparison.h"
 #include "press/InputFields.h"
-#include "press/PressEnvironment.h"
-#include "press/PressRecord.h"
 #include "projects/Projects.h"
+#include "report/ReportJson.h"
 #include "table/CrystalTable.h"
 #include "text/TextRoutines.h"
-#include "web/PressAnswers.h"
 #include "web/PressFiles.h"
 
 #include <emscripten/bind.h>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace kelvara::web {
@@ -35,105 +37,59 @@ namespace {
 using emscripten::val;
 
 // The field texts of `input.fields`, each a string (a missing one is empty).
-std::map<InputField, std::string> fieldTexts(const val& input)
+FieldTexts fieldTexts(const val& input)
 {
     const val fields = input["fields"];
-    std::map<InputField, std::string> texts;
-    for (const auto& [field, name] : kInputFieldNames) {
-        const val text = fields[std::string(name)];
-        texts[field] = text.isString() ? text.as<std::string>() : std::string();
+    FieldTexts texts;
+    for (const InputFieldFacts& facts : kInputFields) {
+        const val text = fields[std::string(facts.name)];
+        texts[facts.field] = text.isString() ? text.as<std::string>() : std::string();
     }
     return texts;
 }
 
-val bytesOf(const std::string& bytes)
+char32_t separatorOf(const val& input)
 {
-    // A copy that outlives the wasm memory view.
-    return val(emscripten::typed_memory_view(bytes.size(),
-                                             reinterpret_cast<const unsigned char*>(bytes.data())))
-        .call<val>("slice");
+    return static_cast<char32_t>(input["separator"].as<unsigned>());
 }
 
-// One press of `input` with the include files written into `files`: what the
-// press did, the error that ended it among it (any other exception's text as
-// an error's message too).
-PressRecord pressInto(const val& input, const PressFiles& files)
+// One press of `input` with the include files written into `files`, and its
+// report. An exception other than the press's error ends the press with its
+// text as an error's message too.
+PressReport pressInto(const val& input, const PressFiles& files)
 {
-    PressRecorder recorder(fieldTexts(input), input["project"].as<int>(), &files.memory());
+    const int position = input["project"].as<int>();
+    PressOutcome outcome;
     try {
-        recorder.press(
-            PressEnvironment{static_cast<char32_t>(input["separator"].as<unsigned>()), files.folder()});
+        outcome = runPress(fieldTexts(input), position, PressEnvironment{separatorOf(input), files.folder()});
     } catch (const std::exception& error) {
-        PressRecord record = recorder.record();
-        record.error = error.what();
-        return record;
+        outcome.error = PressError{error.what(), std::nullopt};
     }
-    return recorder.record();
-}
-
-// The error box's text of the press, or null.
-val errorOf(const PressRecord& record)
-{
-    return record.error ? val(errorBoxText(*record.error)) : val::null();
+    return reportPress(projectAt(position), std::move(outcome));
 }
 
 // One press of Calculate. `input`: {project: 0..10 (or -1), separator: the
 // decimal separator's code point, fields: {xtal, if, predivider, observed,
-// expected, "observed-uhf", "expected-uhf"}}. Returns {events: [{kind:
-// "result", field, text} | {kind: "information", text} | {kind: "file", name,
-// bytes}], error: the error box's text or null, explain: [{pass, lines}] for
-// each searched pass, nearest: the line naming the nearest crystals with a
-// solution after a pass without one, or null}. The include files are written
-// into memory only; the page saves them.
-val press(const val& input)
+// expected, "observed-uhf", "expected-uhf"}}. Returns the press's report as
+// JSON text (pressJson): its passes with their explanations, messages, files
+// with their bytes, its steps in order, the nearest crystals, the error. The
+// include files are written into memory only; the page saves them.
+std::string press(const val& input)
 {
     PressFiles files;
-    const PressRecord record = pressInto(input, files);
-    val result = val::object();
-    result.set("error", errorOf(record));
-    val events = val::array();
-    for (const PressStep& step : record.steps) {
-        val event = val::object();
-        switch (step.kind) {
-        case PressStep::Kind::Result:
-            event.set("kind", "result");
-            event.set("field", std::string(kResultFieldNames[static_cast<std::size_t>(step.field)]));
-            event.set("text", step.text);
-            break;
-        case PressStep::Kind::Information:
-            event.set("kind", "information");
-            event.set("text", step.text);
-            break;
-        case PressStep::Kind::File:
-            event.set("kind", "file");
-            event.set("name", step.text);
-            event.set("bytes", bytesOf(step.bytes.value_or(std::string())));
-            break;
-        }
-        events.call<void>("push", event);
-    }
-    result.set("events", events);
-    result.set("explain", explanationsOf(record.passes, record.formula, record.inputs));
-    result.set("nearest", nearestOf(projectAt(input["project"].as<int>()), fieldTexts(input),
-                                    static_cast<char32_t>(input["separator"].as<unsigned>()), record.inputs,
-                                    record.passes));
-    return result;
+    return jsonText(pressJson(pressInto(input, files)), -1);
 }
 
 // The check of the files a person hands in against a press in memory.
 // `input`: as for press, plus files: [{name, bytes (Uint8Array)} or {name,
-// problem: why it could not be read}]. Returns {status: the check's exit
-// status (0 same, 1 differs or missing, 2 failed), failure: why it failed or
-// null, messages: [the press's information texts], error: the error box's
-// text or null, files: [{name, state, diff: [lines], note, problem}], one per
-// file of the press in its order}. Files handed in that the press does not
-// write are not named.
-val checkFiles(const val& input)
+// problem: why it could not be read}]. Returns the check's report as JSON
+// text (checkJson), one file per file of the press in its order. Files handed
+// in that the press does not write are not named.
+std::string checkFiles(const val& input)
 {
     PressFiles files;
-    const PressRecord record = pressInto(input, files);
-    val result = val::object();
-    result.set("error", errorOf(record));
+    CheckReport report;
+    report.press = pressInto(input, files);
     // What was handed in under each name: its bytes, or why it could not be read.
     std::map<std::string, PresentFile, std::less<>> handedIn;
     const val given = input["files"];
@@ -151,32 +107,11 @@ val checkFiles(const val& input)
         }
         handedIn[file["name"].as<std::string>()] = std::move(present);
     }
-    const IncludeCheck check = checkIncludeFiles(
-        record.passes, record.error.has_value(), files.memory().files(), [&](std::string_view name) {
-            const auto found = handedIn.find(name);
-            return found != handedIn.end() ? found->second : PresentFile{};
-        });
-    val messages = val::array();
-    for (const std::string& text : record.informationTexts())
-        messages.call<void>("push", text);
-    val checked = val::array();
-    for (const CheckedFile& file : check.files) {
-        val entry = val::object();
-        entry.set("name", file.name);
-        entry.set("state", std::string(checkStateName(file.state)));
-        val diff = val::array();
-        for (const std::string& line : file.diff)
-            diff.call<void>("push", line);
-        entry.set("diff", diff);
-        entry.set("note", file.note ? val(*file.note) : val::null());
-        entry.set("problem", file.problem);
-        checked.call<void>("push", entry);
-    }
-    result.set("status", check.exitStatus());
-    result.set("failure", check.pressComplete ? val::null() : val(std::string(kNoFilesToCompare)));
-    result.set("messages", messages);
-    result.set("files", checked);
-    return result;
+    report.check = checkIncludeFiles(report.press.outcome, [&](std::string_view name) {
+        const auto found = handedIn.find(name);
+        return found != handedIn.end() ? found->second : PresentFile{};
+    });
+    return jsonText(checkJson(report), -1);
 }
 
 // The projects in list order: {name}. The list's items are in the page as it
@@ -245,37 +180,38 @@ val tableLayout()
 // for press, plus from, to, step (MHz numbers), first (row index) and count.
 struct TableRequest {
     CrystalRange range;
-    TableSetup setup;
+    CalcInputs inputs;
     std::vector<Pass> passes;
     std::int64_t first = 0;
     std::int64_t count = 0;
 };
 
-// The request, or (in `refused`) {problem} when the range cannot be one,
-// {refusal} or {error} when the fields refuse the table.
-std::optional<TableRequest> tableRequest(const val& input, val& refused)
+// Why the request cannot be one: the range's problem, or the information text
+// or the error box's text of the fields that refuse the table.
+struct TableRefusal {
+    std::string problem;
+    std::string refusal;
+    std::string error;
+};
+
+using TableAnswer = std::variant<TableRequest, TableRefusal>;
+
+TableAnswer tableRequest(const val& input)
 {
     const RangeCheck check =
         checkCrystalRange(input["from"].as<double>(), input["to"].as<double>(), input["step"].as<double>());
-    if (!check.problem.empty()) {
-        refused.set("problem", check.problem);
-        return std::nullopt;
-    }
+    if (!check.problem.empty())
+        return TableRefusal{check.problem, {}, {}};
     const auto project = projectAt(input["project"].as<int>());
-    if (!project) {
-        refused.set("problem", std::string("no project"));
-        return std::nullopt;
-    }
-    const TableStart start =
-        startTable(*project, fieldTexts(input), static_cast<char32_t>(input["separator"].as<unsigned>()));
-    if (!start.setup) {
+    if (!project)
+        return TableRefusal{"no project", {}, {}};
+    const TableStart start = startTable(*project, fieldTexts(input), separatorOf(input));
+    if (!start.inputs) {
         if (start.error)
-            refused.set("error", errorBoxText(*start.error));
-        else
-            refused.set("refusal", start.refusal);
-        return std::nullopt;
+            return TableRefusal{{}, {}, errorBoxText(*start.error)};
+        return TableRefusal{{}, start.refusal, {}};
     }
-    TableRequest request{check.range, *start.setup, {}, 0, 0};
+    TableRequest request{check.range, *start.inputs, {}, 0, 0};
     for (const Pass pass : projectOf(*project).passes)
         request.passes.push_back(pass);
     const std::int64_t rows = check.range.rowCount();
@@ -283,6 +219,19 @@ std::optional<TableRequest> tableRequest(const val& input, val& refused)
     request.count = std::clamp<std::int64_t>(static_cast<std::int64_t>(input["count"].as<double>()), 0,
                                              rows - request.first);
     return request;
+}
+
+// {problem} | {refusal} | {error}: the one member of the refusal that is set.
+val refusalOf(const TableRefusal& refusal)
+{
+    val refused = val::object();
+    if (!refusal.problem.empty())
+        refused.set("problem", refusal.problem);
+    else if (!refusal.error.empty())
+        refused.set("error", refusal.error);
+    else
+        refused.set("refusal", refusal.refusal);
+    return refused;
 }
 
 // {rows (all rows of the range), passes: [names], first, count}.
@@ -306,20 +255,20 @@ PassStatus statusOf(const PassOutcome& pass)
 
 // What the plot and the progress need of a part of a table, a few bytes a
 // row: the head, then t1 and status (Uint8Array, tableLayout's slots) and
-// solved, the rows whose every pass found constants. Refused: as tableRequest.
+// solved, the rows whose every pass found constants. Refused: refusalOf.
 val tableChunk(const val& input)
 {
-    val result = val::object();
-    const auto request = tableRequest(input, result);
-    if (!request)
-        return result;
-    result = tableHead(*request);
-    const auto slots = static_cast<std::size_t>(request->count * kPassSlots);
+    const TableAnswer answer = tableRequest(input);
+    if (const auto* refusal = std::get_if<TableRefusal>(&answer))
+        return refusalOf(*refusal);
+    const TableRequest& request = std::get<TableRequest>(answer);
+    val result = tableHead(request);
+    const auto slots = static_cast<std::size_t>(request.count * kPassSlots);
     std::vector<std::uint8_t> t1(slots, 0);
     std::vector<std::uint8_t> status(slots, static_cast<std::uint8_t>(PassStatus::Absent));
     double solved = 0;
-    for (std::int64_t i = 0; i < request->count; ++i) {
-        const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
+    for (std::int64_t i = 0; i < request.count; ++i) {
+        const TableRow row = computeRow(request.inputs, request.range.crystalHz(request.first + i));
         bool all = true;
         for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
             const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
@@ -337,42 +286,24 @@ val tableChunk(const val& input)
     return result;
 }
 
-// A part of a table for a person to read: the head, then list: [{crystal,
-// passes: [{pass, target, found, t1, t2, t3, t4, z, error (box text or
-// null)}]}]. A pass that ended with an error has no target (null).
-val tableRows(const val& input)
+// A part of a table for a person to read, as JSON text: {rows: [the rows as
+// the companion's --json prints them (tableRowJson)]}, or the refusal
+// ({problem} | {refusal} | {error}).
+std::string tableRows(const val& input)
 {
-    val result = val::object();
-    const auto request = tableRequest(input, result);
-    if (!request)
-        return result;
-    result = tableHead(*request);
-    val list = val::array();
-    for (std::int64_t i = 0; i < request->count; ++i) {
-        const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
-        val passes = val::array();
-        for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
-            const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
-            const LoopConstants& c = pass.result.constants;
-            val named = val::object();
-            named.set("pass", std::string(passName(pass.pass)));
-            named.set("target", pass.error ? val::null() : val(static_cast<double>(pass.target)));
-            named.set("found", pass.result.found);
-            named.set("t1", c.t1);
-            named.set("t2", c.t2);
-            named.set("t3", c.t3);
-            named.set("t4", hasT4(pass.pass) ? val(c.t4) : val::null());
-            named.set("z", c.z);
-            named.set("error", pass.error ? val(errorBoxText(pass.error->message())) : val::null());
-            passes.call<void>("push", named);
-        }
-        val entry = val::object();
-        entry.set("crystal", crystalText(row.crystalHz));
-        entry.set("passes", passes);
-        list.call<void>("push", entry);
+    const TableAnswer answer = tableRequest(input);
+    if (const auto* refusal = std::get_if<TableRefusal>(&answer)) {
+        if (!refusal->problem.empty())
+            return jsonText(Json{{"problem", refusal->problem}}, -1);
+        if (!refusal->error.empty())
+            return jsonText(Json{{"error", refusal->error}}, -1);
+        return jsonText(Json{{"refusal", refusal->refusal}}, -1);
     }
-    result.set("list", list);
-    return result;
+    const TableRequest& request = std::get<TableRequest>(answer);
+    Json rows = Json::array();
+    for (std::int64_t i = 0; i < request.count; ++i)
+        rows.push_back(tableRowJson(computeRow(request.inputs, request.range.crystalHz(request.first + i))));
+    return jsonText(Json{{"rows", rows}}, -1);
 }
 
 // A part of a table as CSV, the companion's columns, one line per pass, the
@@ -380,18 +311,16 @@ val tableRows(const val& input)
 // tableRequest.
 val tableCsv(const val& input)
 {
-    val result = val::object();
-    const auto request = tableRequest(input, result);
-    if (!request)
-        return result;
-    result = tableHead(*request);
+    const TableAnswer answer = tableRequest(input);
+    if (const auto* refusal = std::get_if<TableRefusal>(&answer))
+        return refusalOf(*refusal);
+    const TableRequest& request = std::get<TableRequest>(answer);
+    val result = tableHead(request);
     std::string out;
-    if (request->first == 0)
+    if (request.first == 0)
         out += kCsvHead;
-    for (std::int64_t i = 0; i < request->count; ++i) {
-        const TableRow row = computeRow(request->setup, request->range.crystalHz(request->first + i));
-        appendRowCsv(out, row);
-    }
+    for (std::int64_t i = 0; i < request.count; ++i)
+        appendRowCsv(out, computeRow(request.inputs, request.range.crystalHz(request.first + i)));
     result.set("text", out);
     return result;
 }

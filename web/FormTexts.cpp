@@ -13,9 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
-int main()
+namespace {
+
+std::string formTexts()
 {
     nlohmann::json fields = nlohmann::json::array();
     for (const kelvara::InputFieldFacts& facts : kelvara::kInputFields)
@@ -28,6 +31,21 @@ int main()
     nlohmann::json projects = nlohmann::json::array();
     for (const kelvara::Project& project : kelvara::kProjects)
         projects.push_back(project.itemText);
-    const std::string out = nlohmann::json{{"fields", fields}, {"projects", projects}}.dump(1) + "\n";
-    return std::fputs(out.c_str(), stdout) < 0 ? 1 : 0;
+    // Every text is the program's own UTF-8; a byte that were not would become U+FFFD.
+    return nlohmann::json{{"fields", fields}, {"projects", projects}}.dump(
+               1, ' ', false, nlohmann::json::error_handler_t::replace) +
+           "\n";
+}
+
+} // namespace
+
+int main()
+{
+    try {
+        const std::string out = formTexts();
+        return std::fputs(out.c_str(), stdout) < 0 ? 1 : 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kelvara_web_form_texts: %s\n", error.what());
+        return 1;
+    }
 }

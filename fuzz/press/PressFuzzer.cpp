@@ -148,11 +148,10 @@ int toInt(const std::string& text)
 
 // The LED run's files and fields: constants that reach the pass's target, the
 // nop count as Z, and result fields that show what was found.
-void checkLedRun(const RecordingWindow& window, const CalculateCommand& command,
+void checkLedRun(const RecordingWindow& window, const CalcInputs& inputs,
                  const std::map<std::string, std::string>& files, bool vhfUhf)
 {
-    const TimingFormula& formula = command.formula();
-    const CalcInputs& inputs = command.inputs();
+    const TimingFormula& formula = inputs.formula;
     std::optional<std::vector<int>> first;
     std::optional<int> firstZ;
     if (files.count("t1234led.inc") == 1) {
@@ -204,7 +203,7 @@ void checkLedRun(const RecordingWindow& window, const CalculateCommand& command,
 }
 
 void checkLcdRun(const RecordingWindow& window, const std::map<std::string, std::string>& files,
-                 const CalculateCommand& command)
+                 const CalcInputs& inputs)
 {
     if (files.count("t1234lcd.inc") == 0) {
         require(files.count("z4lcd.inc") == 0, "z4lcd.inc is written only after t1234lcd.inc");
@@ -217,8 +216,8 @@ void checkLcdRun(const RecordingWindow& window, const std::map<std::string, std:
     const auto z = fuzz::readNopFile(files.at("z4lcd.inc"));
     require(z.has_value(), "z4lcd.inc holds 0 to 8 nop lines");
     require((*values)[0] <= 251, "the LCD T1 is at most 251");
-    const TargetCount target = computeTargetCount(command.formula().cyclesPerMhz, command.inputs().xtalMhz,
-                                                  command.inputs().ratioVhf);
+    const TargetCount target =
+        computeTargetCount(inputs.formula.cyclesPerMhz, inputs.xtalMhz, inputs.ratioVhf);
     const auto count =
         lcdCycleCount(static_cast<std::uint8_t>((*values)[0]), static_cast<std::uint8_t>((*values)[1]),
                       static_cast<std::uint8_t>((*values)[2]), static_cast<std::uint8_t>((*values)[3]),
@@ -280,14 +279,14 @@ void checkPress(const RecordingWindow& window, const CalculateCommand& command,
     }
     // The table's three bytes hold at most 16,777,215 steps of 10 Hz (1 kHz for
     // the ATV projects); an exact half step lies on the edge.
-    const long double ifSteps =
-        static_cast<long double>(command.inputs().ifMhz) * (isAtv(*project) ? 1000.0L : 100000.0L);
+    // In doubles: their rounding is far below the margin of 1e-6 steps.
+    const double ifSteps = parseNumber(field(window, InputField::IF)) * (isAtv(*project) ? 1000.0 : 100000.0);
     const std::string& ifMessage = isAtv(*project) ? test::kAtvIfTooLarge : test::kIfTooLarge;
     const bool ifRefused = window.informationTexts() == std::vector<std::string>{ifMessage};
-    if (!error && ifSteps > 16777215.5L + 1e-6L)
+    if (!error && ifSteps > 16777215.5 + 1e-6)
         require(ifRefused, "an IF beyond the table's three bytes gets its message");
     if (ifRefused) {
-        require(!error && ifSteps >= 16777215.5L - 1e-6L,
+        require(!error && ifSteps >= 16777215.5 - 1e-6,
                 "only an IF beyond the table's three bytes is refused");
         require(files.empty(), "an IF beyond the table's three bytes ends the press before any file");
         return;
@@ -295,9 +294,13 @@ void checkPress(const RecordingWindow& window, const CalculateCommand& command,
     if (error && *error == test::kIntegerOverflow)
         require(*project == ProjectKind::LedN && files.empty(), "only LED:N overflows, before any file");
 
+    if (error && files.empty())
+        return; // an error before the first file: the errors are judged above
+    require(window.record().inputs.has_value(), "a press that writes files has read its inputs");
+    const CalcInputs& inputs = *window.record().inputs;
     if (files.count("iftable.inc") == 1)
-        checkIfTable(files.at("iftable.inc"), *project, command.inputs().ifMhz);
-    const double ratio = command.inputs().ratioVhf;
+        checkIfTable(files.at("iftable.inc"), *project, inputs.ifMhz);
+    const double ratio = inputs.ratioVhf;
     if (window.informationTexts().size() == 1 &&
         window.informationTexts()[0] == test::implausible(field(window, InputField::Xtal))) {
         require(!error && (ratio < 0.5 || ratio > 2.0),
@@ -326,7 +329,7 @@ void checkPress(const RecordingWindow& window, const CalculateCommand& command,
                 "the LCD run is silent, or says it found nothing and writes nothing");
         require(error || !shown.empty() || files.count("t1234lcd.inc") == 1,
                 "a silent LCD run has its files");
-        checkLcdRun(window, files, command);
+        checkLcdRun(window, files, inputs);
     } else {
         std::vector<std::string> expected;
         if (!shown.empty())
@@ -337,7 +340,7 @@ void checkPress(const RecordingWindow& window, const CalculateCommand& command,
         if (!error)
             require(shown.size() == (vhfUhf ? 2U : 1U), "a finished LED run tells both passes' outcome");
         require(!firstFound || shown.size() >= 1, "found LED constants are announced");
-        checkLedRun(window, command, files, vhfUhf);
+        checkLedRun(window, inputs, files, vhfUhf);
     }
 }
 
@@ -372,11 +375,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CalculateCommand command;
     std::optional<std::string> error;
     try {
-        command.press(window, environment);
-    } catch (const KelvaraError& raised) {
-        error = raised.message();
+        window.press(command, environment);
+        error = window.error();
     } catch (...) {
-        require(false, "nothing but KelvaraError leaves a press");
+        require(false, "no exception leaves a press: its error is in its outcome");
     }
     checkPress(window, command, error, separator);
     if (std::getenv("KELVARA_PRESS_OUTCOME") != nullptr)

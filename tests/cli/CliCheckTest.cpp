@@ -6,7 +6,7 @@
 // file's state, show the changed lines, keep to the files of its own press,
 // write nothing and not wait for a folder another press holds.
 
-#include "press/FieldNames.h"
+#include "press/InputFields.h"
 #include "projects/Projects.h"
 #include "tests/cli/CliRun.h"
 #include "tests/core/CheckTable.h"
@@ -246,8 +246,8 @@ class CliCheckTableTest : public testing::TestWithParam<test::CheckCase> {
         const test::RecordingWindow window = test::windowFor(press);
         std::vector<std::string> args = {
             "-p", std::string(kProjects[static_cast<std::size_t>(press.project)].name)};
-        for (const auto& [field, name] : kInputFieldNames)
-            args.push_back("--" + std::string(name) + "=" + window.fieldText(field));
+        for (const InputFieldFacts& facts : kInputFields)
+            args.push_back("--" + std::string(facts.name) + "=" + window.fieldText(facts.field));
         return args;
     }
 

@@ -3,10 +3,9 @@
 // error's box text on stderr, and the exit status of the press's outcome.
 
 #include "errors/KelvaraError.h"
-#include "explain/PassExplanation.h"
 #include "press/CalculateCommand.h"
-#include "table/NearestCrystals.h"
 #include "tests/cli/CliRun.h"
+#include "tests/cli/ExpectedOutput.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/ExpectedText.h"
 #include "tests/support/FolderHolder.h"
@@ -142,28 +141,6 @@ std::map<std::string, std::string> snapshot()
     return files;
 }
 
-// The include file a setup makes a file error of, or none.
-std::optional<std::string> failingFile(Setup setup)
-{
-    if (setup == Setup::FolderForIfTable)
-        return "iftable.inc";
-    if (setup == Setup::FolderForZFile)
-        return "z4led.inc";
-    return std::nullopt;
-}
-
-// What the program prints on stderr for the press's error: the box text, and
-// for a file error the file in the working directory.
-std::string expectedErr(const PressRow& row, const std::optional<std::string>& error)
-{
-    if (!error)
-        return {};
-    std::string text = test::inErrorBox(*error) + "\n";
-    if (const auto file = failingFile(row.setup))
-        text += test::cliFileError(*file, test::cliWorkingDirectory()) + "\n";
-    return text;
-}
-
 void prepare(Setup setup)
 {
     if (setup == Setup::FolderForIfTable)
@@ -180,40 +157,26 @@ std::string defaultPredivider(int project)
     return project == 1 ? "256" : project == 2 ? "64" : project == 3 ? "128" : "1";
 }
 
-// The press through the core and the recording window, in a scratch folder,
-// with what the press read and searched with, and the nearest crystals with a
-// solution that the core names after a pass without one.
+// The press through the core and the recording window, in a scratch folder:
+// the files it leaves there and the error it ends with, which the program's
+// press must give too.
 struct CorePress {
-    RecordingWindow window;
     std::optional<std::string> error;
     std::map<std::string, std::string> files;
-    CalcInputs inputs;
-    TimingFormula formula;
-    std::optional<NearestCrystals> nearest;
 };
 
-void pressCore(const PressRow& row, CorePress& core)
+CorePress pressCore(const PressRow& row)
 {
     ScratchDir dir;
     prepare(row.setup);
-    core.window.selectProject(row.project);
-    core.window.setField(InputField::Divide, defaultPredivider(row.project));
+    RecordingWindow window;
+    window.selectProject(row.project);
+    window.setField(InputField::Divide, defaultPredivider(row.project));
     for (const auto& [field, text] : row.fields)
-        core.window.setField(field, text);
+        window.setField(field, text);
     CalculateCommand command;
-    try {
-        command.press(core.window, test::pressEnvironment(readUserDecimalSeparator()));
-    } catch (const KelvaraError& error) {
-        core.error = error.message();
-    }
-    core.files = snapshot();
-    core.inputs = command.inputs();
-    core.formula = command.formula();
-    std::map<InputField, std::string> fields;
-    for (const auto& [field, option] : kFieldOptions)
-        fields[field] = core.window.fieldText(field);
-    core.nearest = nearestAfterPress(static_cast<ProjectKind>(row.project), fields,
-                                     readUserDecimalSeparator(), core.inputs.xtalMhz, core.window.passes());
+    window.press(command, test::pressEnvironment(readUserDecimalSeparator()));
+    return {window.error(), snapshot()};
 }
 
 std::vector<std::string> cliArguments(const PressRow& row)
@@ -225,183 +188,57 @@ std::vector<std::string> cliArguments(const PressRow& row)
     return args;
 }
 
-std::string expectedPassName(Pass pass)
-{
-    return pass == Pass::Led ? "led" : pass == Pass::Uhf ? "uhf" : "lcd";
-}
+// The three ways a row's press is printed, and the name of the file of each
+// under tests/cli/expected/presses/: <row>.txt, <row>.explain.txt, <row>.json
+// (stdout), with <row>.err for stderr.
+struct Printing {
+    const char* name;
+    const char* option; // nullptr: none
+    const char* extension;
+};
 
-// The text report the program prints for what the core's press did: with
-// `explain`, each pass's explanation after its line.
-std::string expectedText(const CorePress& core, bool explain = false)
-{
-    const RecordingWindow& window = core.window;
-    std::string text;
-    for (const auto& outcome : window.passes()) {
-        text += "pass=" + expectedPassName(outcome.pass) + " target=" + std::to_string(outcome.target);
-        const LoopConstants& c = outcome.result.constants;
-        if (!outcome.result.found)
-            text += " no solution";
-        else if (outcome.pass == Pass::Lcd)
-            text += " T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) +
-                    " T3=" + std::to_string(c.t3) + " T4=" + std::to_string(c.t4) +
-                    " Z=" + std::to_string(c.z);
-        else
-            text += " T1=" + std::to_string(c.t1) + " T2=" + std::to_string(c.t2) +
-                    " T3=" + std::to_string(c.t3) + " Z=" + std::to_string(c.z);
-        text += "\n";
-        if (explain)
-            for (const std::string& line : explanationLines(explainPass(outcome, core.formula, core.inputs)))
-                text += "  " + line + "\n";
-    }
-    for (const auto& name : window.filesWritten())
-        text += "file=" + name + "\n";
-    for (const auto& message : window.informationTexts())
-        text += message + "\n";
-    if (core.nearest)
-        text += nearestText(*core.nearest) + "\n";
-    return text;
-}
-
-// A result field in JSON: a plain whole number as a number, the empty field as
-// null, any other text as it stands.
-nlohmann::json resultJson(const std::string& text)
-{
-    if (text.empty())
-        return nullptr;
-    if (text.find_first_not_of("0123456789") == std::string::npos && (text == "0" || text[0] != '0'))
-        return std::stoll(text);
-    return text;
-}
-
-// The files of a press in JSON: each with its name and whether it was written.
-nlohmann::json filesJson(const std::vector<std::string>& names, bool written)
-{
-    nlohmann::json files = nlohmann::json::array();
-    for (const std::string& name : names)
-        files.push_back({{"name", name}, {"written", written}});
-    return files;
-}
+constexpr Printing kPrintings[] = {
+    {"text", nullptr, "txt"},
+    {"explain", "--explain", "explain.txt"},
+    {"json", "--json", "json"},
+};
 
 class CliPressTest : public testing::TestWithParam<PressRow> {};
 
-TEST_P(CliPressTest, TextRunMatchesTheCorePress)
+// Each way of printing the press: the program writes the files the core's
+// press writes and ends with its exit status, and prints what is checked in
+// for the row (the folder's name aside). --explain adds each pass's
+// arithmetic after its line; --json says it all as one object, the reading
+// warnings among it.
+TEST_P(CliPressTest, PrintsWhatIsCheckedInAndWritesTheCoresFiles)
 {
     const PressRow& row = GetParam();
     const test::LocaleScope locale(row.locale);
-    CorePress core;
-    pressCore(row, core);
+    const CorePress core = pressCore(row);
     ASSERT_EQ(core.error.value_or(""), row.error) << "the row does not reach the error it names";
 
-    ScratchDir dir;
-    prepare(row.setup);
-    const test::CliRun run = test::runCli(cliArguments(row));
-    EXPECT_EQ(snapshot(), core.files);
-    EXPECT_EQ(run.out, expectedText(core));
-    // What the options' texts lose when read is CliReadingTest's.
-    EXPECT_EQ(test::withoutReadingWarnings(run.err), expectedErr(row, core.error));
-    EXPECT_EQ(run.status, row.status);
-}
-
-// --explain adds each pass's arithmetic after its line and changes nothing else.
-TEST_P(CliPressTest, ExplainRunShowsTheArithmeticOfEachPass)
-{
-    const PressRow& row = GetParam();
-    const test::LocaleScope locale(row.locale);
-    CorePress core;
-    pressCore(row, core);
-
-    ScratchDir dir;
-    prepare(row.setup);
-    auto args = cliArguments(row);
-    args.push_back("--explain");
-    const test::CliRun run = test::runCli(args);
-    EXPECT_EQ(snapshot(), core.files);
-    EXPECT_EQ(run.out, expectedText(core, true));
-    EXPECT_EQ(test::withoutReadingWarnings(run.err), expectedErr(row, core.error));
-    EXPECT_EQ(run.status, row.status);
-}
-
-TEST_P(CliPressTest, JsonRunMatchesTheCorePress)
-{
-    const PressRow& row = GetParam();
-    const test::LocaleScope locale(row.locale);
-    CorePress core;
-    pressCore(row, core);
-
-    ScratchDir dir;
-    prepare(row.setup);
-    auto args = cliArguments(row);
-    args.push_back("--json");
-    const test::CliRun run = test::runCli(args);
-    EXPECT_EQ(snapshot(), core.files);
-    // The error goes to stderr in JSON mode too (the reading warnings go into the object).
-    EXPECT_EQ(run.err, expectedErr(row, core.error));
-    EXPECT_EQ(run.status, row.status);
-    const auto json = nlohmann::json::parse(run.out);
-
-    EXPECT_EQ(json["project"]["index"], row.project);
-    EXPECT_EQ(json["project"]["name"], kNames[static_cast<std::size_t>(row.project)]);
-    EXPECT_EQ(json["dry_run"], false);
-    const auto& passes = core.window.passes();
-    ASSERT_EQ(json["passes"].size(), passes.size());
-    for (std::size_t i = 0; i < passes.size(); ++i) {
-        const auto& pass = json["passes"][i];
-        EXPECT_EQ(pass["pass"], expectedPassName(passes[i].pass));
-        EXPECT_EQ(pass["target"], passes[i].target);
-        EXPECT_EQ(pass["found"], passes[i].result.found);
-        // The explanation is always there, its lines those of --explain.
-        const PassExplanation explanation = explainPass(passes[i], core.formula, core.inputs);
-        EXPECT_EQ(pass["explain"]["lines"], explanationLines(explanation));
-        EXPECT_EQ(pass["explain"]["target"], passes[i].target);
-        EXPECT_EQ(pass["explain"]["found"], passes[i].result.found);
-        EXPECT_EQ(pass["explain"]["formula"], explanation.formula);
-        if (passes[i].result.found)
-            EXPECT_EQ(pass["explain"]["cycles"], passes[i].target);
-        else
-            EXPECT_TRUE(pass["explain"]["cycles"].is_null() && pass["explain"]["gate_seconds"].is_null());
-        if (!passes[i].result.found) {
-            EXPECT_TRUE(pass["constants"].is_null());
-            continue;
+    for (const Printing& printing : kPrintings) {
+        SCOPED_TRACE(printing.name);
+        ScratchDir dir;
+        prepare(row.setup);
+        auto args = cliArguments(row);
+        if (printing.option != nullptr)
+            args.push_back(printing.option);
+        const test::CliRun run = test::runCli(args);
+        EXPECT_EQ(snapshot(), core.files);
+        const std::string file = std::string("presses/") + row.name + ".";
+        test::expectSameAsFile(test::withFolderNamed(run.out), file + printing.extension);
+        // The error and the reading warnings on stderr are the same with
+        // --explain; --json has the warnings inside.
+        const bool json = printing.option != nullptr && std::string_view(printing.option) == "--json";
+        test::expectSameAsFile(test::withFolderNamed(run.err), file + (json ? "json.err" : "err"));
+        EXPECT_EQ(run.status, row.status);
+        if (json) {
+            const auto object = nlohmann::json::parse(run.out);
+            EXPECT_EQ(object["exit_status"], row.status);
+            EXPECT_EQ(object["error"].is_null(), row.error.empty());
         }
-        const LoopConstants& c = passes[i].result.constants;
-        nlohmann::json constants = {{"T1", c.t1}, {"T2", c.t2}, {"T3", c.t3}, {"Z", c.z}};
-        if (passes[i].pass == Pass::Lcd)
-            constants["T4"] = c.t4;
-        EXPECT_EQ(pass["constants"], constants);
     }
-    for (const auto& [field, key] : std::map<ResultField, std::string>{{ResultField::T1, "T1"},
-                                                                       {ResultField::T2, "T2"},
-                                                                       {ResultField::T3, "T3"},
-                                                                       {ResultField::T4, "T4"},
-                                                                       {ResultField::Z, "Z"}})
-        EXPECT_EQ(json["results"][key], resultJson(core.window.resultText(field))) << key;
-    EXPECT_EQ(json["messages"], core.window.informationTexts());
-    if (core.nearest) {
-        EXPECT_EQ(json["nearest"]["text"], nearestText(*core.nearest));
-        const auto mhz = [](const std::optional<std::int64_t>& hz) {
-            return hz ? nlohmann::json::parse(crystalText(*hz)) : nlohmann::json(nullptr);
-        };
-        EXPECT_EQ(json["nearest"]["below"], mhz(core.nearest->belowHz));
-        EXPECT_EQ(json["nearest"]["above"], mhz(core.nearest->aboveHz));
-    } else {
-        EXPECT_TRUE(json["nearest"].is_null());
-    }
-    EXPECT_EQ(json["files"], filesJson(core.window.filesWritten(), true));
-    EXPECT_TRUE(json["warnings"].is_array());
-    if (core.error) {
-        EXPECT_EQ(json["error"]["message"], *core.error);
-        EXPECT_EQ(json["error"]["text"], test::inErrorBox(*core.error));
-        if (const auto file = failingFile(row.setup)) {
-            EXPECT_EQ(json["error"]["file"], *file);
-            EXPECT_EQ(json["error"]["folder"], test::cliWorkingDirectory());
-        } else {
-            EXPECT_TRUE(json["error"]["file"].is_null());
-            EXPECT_TRUE(json["error"]["folder"].is_null());
-        }
-    } else {
-        EXPECT_TRUE(json["error"].is_null());
-    }
-    EXPECT_EQ(json["exit_status"], row.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, CliPressTest, testing::ValuesIn(kPressRows), test::RowName());
@@ -516,30 +353,43 @@ TEST(CliReadOnlyTest, ReadOnlyFileIsRefusedAndKept)
 TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
 {
     for (const Project& projectRow : kProjects) {
-        const int project = static_cast<int>(projectRow.kind);
+        const std::string project = std::to_string(static_cast<int>(projectRow.kind));
         SCOPED_TRACE(project);
-        const PressRow row{"dry", project, false, {{InputField::Xtal, "4"}}, 0, ""};
-        CorePress core;
-        pressCore(row, core);
+        // The same press, written: what the dry run says it would do.
+        test::CliRun pressed;
+        test::CliRun pressedJson;
+        {
+            ScratchDir dir;
+            pressed = test::runCli({"-p", project, "--xtal", "4"});
+            pressedJson = test::runCli({"-p", project, "--xtal", "4", "--json"});
+        }
 
         ScratchDir dir;
-        const test::CliRun run =
-            test::runCli({"--project=" + std::to_string(project), "--xtal=4", "--dry-run", "--json"});
+        const test::CliRun run = test::runCli({"--project=" + project, "--xtal=4", "--dry-run", "--json"});
         EXPECT_TRUE(test::directoryEntries().empty());
         EXPECT_EQ(run.status, 0);
-        const auto json = nlohmann::json::parse(run.out);
+        auto json = nlohmann::json::parse(run.out);
+        auto written = nlohmann::json::parse(pressedJson.out);
         EXPECT_EQ(json["dry_run"], true);
-        EXPECT_EQ(json["files"], filesJson(core.window.filesWritten(), false));
-        EXPECT_EQ(json["messages"], core.window.informationTexts());
+        ASSERT_EQ(json["files"].size(), written["files"].size());
+        for (std::size_t i = 0; i < json["files"].size(); ++i) {
+            EXPECT_EQ(json["files"][i]["written"], false);
+            EXPECT_EQ(written["files"][i]["written"], true);
+            json["files"][i].erase("written");
+            written["files"][i].erase("written");
+        }
+        json.erase("dry_run");
+        written.erase("dry_run");
+        EXPECT_EQ(json, written);
 
-        const test::CliRun text = test::runCli({"-p", std::to_string(project), "--xtal", "4", "-n"});
-        std::string expected = expectedText(core);
+        const test::CliRun text = test::runCli({"-p", project, "--xtal", "4", "-n"});
+        std::string expected = pressed.out;
         for (std::size_t at = 0; (at = expected.find("file=", at)) != std::string::npos;)
             expected.replace(at, 5, "would-write=");
-        const std::size_t messages = core.window.informationTexts().empty()
-                                         ? expected.size()
-                                         : expected.find(core.window.informationTexts()[0]);
-        expected.insert(messages, test::kCliDryRun + "\n");
+        const auto messages = json["messages"];
+        const std::size_t before =
+            messages.empty() ? expected.size() : expected.find(messages[0].get<std::string>());
+        expected.insert(before, test::kCliDryRun + "\n");
         EXPECT_EQ(text.out, expected);
         EXPECT_TRUE(test::directoryEntries().empty());
     }
@@ -549,8 +399,7 @@ TEST(CliDryRunTest, WritesNothingAndListsTheFilesOfThePress)
 TEST(CliDirTest, WritesIntoTheGivenFolder)
 {
     const PressRow row{"dir", 1, false, {}, 0, ""};
-    CorePress core;
-    pressCore(row, core);
+    const CorePress core = pressCore(row);
 
     ScratchDir dir;
     std::filesystem::create_directory("out");

@@ -81,11 +81,8 @@ std::vector<std::string> pressedPasses(int project,
     std::optional<std::string> error;
     MemoryIncludeWriter dryRun;
     PressEnvironment environment{readUserDecimalSeparator(), {dryRun}};
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError& raised) {
-        error = raised.message();
-    }
+    if (const auto& raised = window.press(command, environment).error)
+        error = raised->message;
     std::vector<std::string> passes;
     for (const auto& outcome : window.passes()) {
         std::string line = outcome.pass == Pass::Led ? "led" : outcome.pass == Pass::Uhf ? "uhf" : "lcd";

@@ -32,11 +32,7 @@ using test::PressCase;
 void press(CalculateCommand& command, RecordingWindow& window, const std::string& error,
            char32_t separator = U'.')
 {
-    const auto action = [&] { command.press(window, test::pressEnvironment(separator)); };
-    if (error.empty())
-        EXPECT_NO_THROW(action());
-    else
-        test::expectError(action, error);
+    test::expectPressError(window.press(command, test::pressEnvironment(separator)), error);
 }
 
 // The one table of the input checks: the box or the error each kind of field
@@ -88,7 +84,7 @@ TEST(CalculateCommand, PressRunsItsStepsInOrder)
     const test::ScratchDir dir;
     RecordingWindow window;
     CalculateCommand command;
-    command.press(window, test::pressEnvironment());
+    const PressOutcome& outcome = window.press(command, test::pressEnvironment());
 
     std::vector<std::string> trace;
     for (const auto& e : window.events()) {
@@ -117,8 +113,9 @@ TEST(CalculateCommand, PressRunsItsStepsInOrder)
         "wait",        "field 0=",    "field 1=",   "field 2=",  "field 3=", "field 4=", "events",
         "field 0=161", "field 1=175", "field 2=49", "field 4=1", "events",   "box",      "restore"};
     EXPECT_EQ(trace, expected);
-    EXPECT_EQ(command.inputs().ratioVhf, 1.0);
-    EXPECT_EQ(command.inputs().project, ProjectKind::AllLed);
+    ASSERT_TRUE(outcome.inputs);
+    EXPECT_EQ(outcome.inputs->ratioVhf, 1.0);
+    EXPECT_EQ(outcome.inputs->project, ProjectKind::AllLed);
 }
 
 TEST(CalculateCommand, ClearsEarlierResultsFirst)
@@ -128,7 +125,7 @@ TEST(CalculateCommand, ClearsEarlierResultsFirst)
     window.setResultText(ResultField::T4, "typed by the user");
     window.setField(InputField::Xtal, "");
     CalculateCommand command;
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
     EXPECT_EQ(window.results(), "    ");
 }
 
@@ -140,9 +137,9 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
     int nested = 0;
     window.onProcessEvents = [&] {
         ++nested;
-        command.press(window, test::pressEnvironment());
+        window.press(command, test::pressEnvironment());
     };
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
     EXPECT_EQ(nested, 2); // after clearing the fields and after showing the results
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
@@ -150,7 +147,7 @@ TEST(CalculateCommand, PressDuringAPressIsDropped)
 
     // The next press after it runs normally.
     window.onProcessEvents = nullptr;
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
     EXPECT_EQ(window.informationTexts().size(), 2U);
 }
 
@@ -160,24 +157,30 @@ TEST(CalculateCommand, NextPressRunsAfterAnError)
     RecordingWindow window;
     window.setField(InputField::Divide, "12 ");
     CalculateCommand command;
-    test::expectError([&] { command.press(window, test::pressEnvironment()); }, conversionError("12 "));
+    test::expectPressError(window.press(command, test::pressEnvironment()), conversionError("12 "));
     EXPECT_FALSE(command.isRunning());
     window.setField(InputField::Divide, "1");
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kLedDone});
     EXPECT_EQ(window.cursorDepth(), 0);
 }
 
-TEST(CalculateCommand, FormulaKeepsItsValuesWhenAPressEndsEarly)
+TEST(CalculateCommand, PressWithoutAProjectLeavesTheFilesOfThePressBefore)
 {
     const test::ScratchDir dir;
     RecordingWindow window;
     window.selectProject(4);
+    window.setField(InputField::Xtal, "4");
     CalculateCommand command;
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
+    const auto before = test::includeFilesPresent();
     window.selectProject(-1);
-    command.press(window, test::pressEnvironment());
-    EXPECT_EQ(command.formula(), formulaFor(ProjectKind::EightDigitLed, 1));
+    window.setField(InputField::IF, "38.9");
+    const PressOutcome& outcome = window.press(command, test::pressEnvironment());
+    EXPECT_FALSE(outcome.inputs);
+    EXPECT_TRUE(outcome.files.empty());
+    EXPECT_EQ(test::includeFilesPresent(), before);
+    EXPECT_EQ(window.informationTexts().back(), "Select a project / timing formula, please.");
 }
 
 // Sets the whole process to a locale for the test's lifetime, as the window's
@@ -212,7 +215,7 @@ std::map<std::string, std::string> filesAfterPress(int project, const std::strin
     window.setField(InputField::IF, ifText);
     window.setField(InputField::Xtal, "10,0625");
     CalculateCommand command;
-    command.press(window, test::pressEnvironment(separator));
+    window.press(command, test::pressEnvironment(separator));
     std::map<std::string, std::string> files;
     for (const auto& name : test::kIncludeFiles)
         if (auto bytes = test::readFile(name))

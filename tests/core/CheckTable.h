@@ -126,27 +126,12 @@ inline RecordingWindow windowFor(const CheckPress& press)
     return window;
 }
 
-// What a press in memory did: its passes, whether an error ended it, its files.
-struct MemoryPress {
-    std::vector<PassOutcome> passes;
-    bool endedByError = false;
-    std::vector<IncludeFile> files;
-};
-
-inline MemoryPress pressInMemory(const CheckPress& press)
+// What a press in memory did.
+inline PressOutcome pressInMemory(const CheckPress& press)
 {
     RecordingWindow window = windowFor(press);
     MemoryIncludeWriter memory;
-    const PressEnvironment environment{U'.', {memory}};
-    MemoryPress done;
-    try {
-        CalculateCommand().press(window, environment);
-    } catch (const KelvaraError&) {
-        done.endedByError = true;
-    }
-    done.passes = window.passes();
-    done.files = memory.files();
-    return done;
+    return window.press(PressEnvironment{U'.', {memory}});
 }
 
 inline std::string withLf(std::string text)

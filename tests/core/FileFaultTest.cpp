@@ -253,11 +253,8 @@ Outcome press(CalculateCommand& command, RecordingWindow& window,
 {
     const std::size_t shownBefore = window.informationTexts().size();
     Outcome outcome;
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError& error) {
-        outcome.error = error.message();
-    }
+    if (const auto& error = window.press(command, environment).error)
+        outcome.error = error->message;
     const auto shown = window.informationTexts();
     outcome.messages.assign(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end());
     outcome.results = window.results();

@@ -172,7 +172,7 @@ TEST(FolderTurn, PressFindingTheFolderHeldEndsWithTheBusyErrorWritingNothing)
     RecordingWindow window;
     PressEnvironment environment{U'.', test::systemFolder("shared", 300ms)};
     CalculateCommand command;
-    test::expectError([&] { command.press(window, environment); }, test::folderBusy(dir.path() + "/shared"));
+    test::expectPressError(window.press(command, environment), test::folderBusy(dir.path() + "/shared"));
     EXPECT_GE(window.folderWaits(), 1);
     EXPECT_LE(window.folderWaitTime(), 300ms);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{});
@@ -197,7 +197,7 @@ TEST(FolderTurn, PressFindingTheFolderALinkLeadsToHeldEndsWithTheBusyErrorNaming
     RecordingWindow window;
     PressEnvironment environment{U'.', test::systemFolder("own", 300ms)};
     CalculateCommand command;
-    test::expectError([&] { command.press(window, environment); }, test::folderBusy(dir.path() + "/shared"));
+    test::expectPressError(window.press(command, environment), test::folderBusy(dir.path() + "/shared"));
     EXPECT_GE(window.folderWaits(), 1);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{});
     EXPECT_EQ(test::directoryEntries("own"), std::vector<std::string>{"iftable.inc"});
@@ -213,7 +213,7 @@ TEST(FolderTurn, PressWaitsForAFolderLetGoMeanwhile)
     ASSERT_TRUE(holder.holds());
     RecordingWindow window;
     CalculateCommand command;
-    EXPECT_NO_THROW(command.press(window, test::pressEnvironment()));
+    EXPECT_FALSE(window.press(command, test::pressEnvironment()).error);
     EXPECT_GE(window.folderWaits(), 1);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kLedDone});
     EXPECT_EQ(filesIn("."), test::ledFilesInMemory("10"));
@@ -228,7 +228,7 @@ TEST(FolderTurn, PressRefusedBeforeItsFirstFileDoesNotTakeTheFolder)
     RecordingWindow window;
     window.setField(InputField::Xtal, "25");
     CalculateCommand command;
-    EXPECT_NO_THROW(command.press(window, test::pressEnvironment()));
+    EXPECT_FALSE(window.press(command, test::pressEnvironment()).error);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{test::kXtalRange});
     EXPECT_EQ(window.folderWaits(), 0);
 }

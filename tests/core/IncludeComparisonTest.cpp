@@ -25,15 +25,14 @@ class IncludeComparisonTest : public testing::TestWithParam<test::CheckCase> {};
 TEST_P(IncludeComparisonTest, NamesEachFileOfThePressWithItsState)
 {
     const test::CheckCase& c = GetParam();
-    const test::MemoryPress press = test::pressInMemory(c.press);
+    const PressOutcome press = test::pressInMemory(c.press);
     const std::map<std::string, std::string> there = test::filesThere(c);
     std::vector<std::string> asked;
     const PresentFiles present = test::presentFor(c);
-    const IncludeCheck check =
-        checkIncludeFiles(press.passes, press.endedByError, press.files, [&](std::string_view name) {
-            asked.emplace_back(name);
-            return present(name);
-        });
+    const IncludeCheck check = checkIncludeFiles(press, [&](std::string_view name) {
+        asked.emplace_back(name);
+        return present(name);
+    });
 
     EXPECT_EQ(check.exitStatus(), c.status);
     EXPECT_EQ(check.pressComplete, c.status != kCheckFailed || !c.states.empty());

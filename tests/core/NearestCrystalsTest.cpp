@@ -4,6 +4,7 @@
 // against a scan of the whole grid.
 
 #include "table/NearestCrystals.h"
+#include "press/InputReading.h"
 #include "table/CrystalTable.h"
 #include "tests/support/TestNames.h"
 #include "text/NumberText.h"
@@ -20,26 +21,20 @@ namespace {
 
 using test::PrintTo;
 
-std::map<InputField, std::string> fieldsWith(ProjectKind project,
-                                             const std::vector<std::pair<InputField, std::string>>& changes)
+FieldTexts fieldsWith(ProjectKind project, const std::vector<std::pair<InputField, std::string>>& changes)
 {
-    std::map<InputField, std::string> fields = {{InputField::Xtal, "10"},
-                                                {InputField::IF, "10"},
-                                                {InputField::Divide, std::string(predividerTextFor(project))},
-                                                {InputField::Observed, "1000000"},
-                                                {InputField::Expected, "1000000"},
-                                                {InputField::ObservedU, "1000000"},
-                                                {InputField::ExpectedU, "1000000"}};
+    FieldTexts fields = initialFieldTexts();
+    fields[InputField::Divide] = std::string(predividerTextFor(project));
     for (const auto& [field, text] : changes)
         fields[field] = text;
     return fields;
 }
 
-TableSetup setupOf(ProjectKind project, const std::vector<std::pair<InputField, std::string>>& changes)
+CalcInputs setupOf(ProjectKind project, const std::vector<std::pair<InputField, std::string>>& changes)
 {
     const TableStart start = startTable(project, fieldsWith(project, changes), U'.');
-    EXPECT_TRUE(start.setup.has_value()) << start.refusal;
-    return start.setup.value_or(TableSetup{});
+    EXPECT_TRUE(start.inputs.has_value()) << start.refusal;
+    return start.inputs.value_or(CalcInputs{});
 }
 
 struct NearestCase {
@@ -188,7 +183,7 @@ TEST(Nearest, AgreesWithAScanOfTheWholeGrid)
         {ProjectKind::AllLcd, {}},
     };
     for (const auto& [project, changes] : setups) {
-        const TableSetup setup = setupOf(project, changes);
+        const CalcInputs setup = setupOf(project, changes);
         std::vector<std::int64_t> solved;
         for (std::int64_t hz = kNearestFromHz; hz <= kNearestToHz; hz += kNearestStepHz) {
             const TableRow row = computeRow(setup, hz);
@@ -215,27 +210,31 @@ TEST(Nearest, AgreesWithAScanOfTheWholeGrid)
     }
 }
 
-// After a press: only when a searched pass found nothing.
+// After a press: only when a pass it reached found nothing, with the inputs it read.
 TEST(Nearest, AfterAPressOnlyWhenAPassFoundNothing)
 {
-    const auto fields = fieldsWith(ProjectKind::VhfUhf256, {{InputField::Xtal, "13"}});
+    const InputReading reading =
+        readInputs(fieldsWith(ProjectKind::VhfUhf256, {{InputField::Xtal, "13"}}), 1, U'.');
+    ASSERT_TRUE(reading.inputs);
     const PassOutcome found{Pass::Led, 325000, {true, {221, 172, 29, 0, 1}}, std::nullopt};
     const PassOutcome none{Pass::Uhf, 832000, {}, std::nullopt};
-    const PassOutcome failed{Pass::Uhf, 0, {}, KelvaraError("Range check error")};
+    const auto press = [&](std::vector<PassOutcome> passes, bool read = true) {
+        PressOutcome outcome;
+        if (read)
+            outcome.inputs = reading.inputs;
+        outcome.passes = std::move(passes);
+        return outcome;
+    };
 
-    const std::vector<PassOutcome> both = {found, none};
-    EXPECT_EQ(nearestAfterPress(ProjectKind::VhfUhf256, fields, U'.', 13.0, both),
+    EXPECT_EQ(nearestAfterPress(press({found, none})),
               std::optional<NearestCrystals>(NearestCrystals{11'813'000, std::nullopt}));
-    const std::vector<PassOutcome> allFound = {found};
-    EXPECT_EQ(nearestAfterPress(ProjectKind::VhfUhf256, fields, U'.', 13.0, allFound), std::nullopt);
-    // A press refused before any pass, or one whose only other pass raised.
-    EXPECT_EQ(nearestAfterPress(ProjectKind::VhfUhf256, fields, U'.', 13.0, {}), std::nullopt);
-    const std::vector<PassOutcome> raised = {found, failed};
-    EXPECT_EQ(nearestAfterPress(ProjectKind::VhfUhf256, fields, U'.', 13.0, raised), std::nullopt);
-    // Fields that give no table (a predivider the press would refuse) give none.
-    auto empty = fields;
-    empty[InputField::Divide] = "";
-    EXPECT_EQ(nearestAfterPress(ProjectKind::VhfUhf256, empty, U'.', 13.0, both), std::nullopt);
+    EXPECT_EQ(nearestAfterPress(press({found})), std::nullopt);
+    // A press refused before any pass, or one whose other pass raised (the
+    // error ends it before that pass is reached).
+    EXPECT_EQ(nearestAfterPress(press({}, false)), std::nullopt);
+    PressOutcome raised = press({found});
+    raised.error = PressError{"Range check error", std::nullopt};
+    EXPECT_EQ(nearestAfterPress(raised), std::nullopt);
 }
 
 } // namespace

@@ -129,7 +129,7 @@ void press(const ExplainCase& row, Press& p)
         p.window.setField(field, text);
     MemoryIncludeWriter memory;
     const PressEnvironment environment{U'.', {memory}};
-    p.command.press(p.window, environment);
+    p.window.press(p.command, environment);
 }
 
 class ExplainTable : public testing::TestWithParam<ExplainCase> {};
@@ -141,7 +141,7 @@ TEST_P(ExplainTable, NamesEveryNumberOfThePass)
     press(row, p);
     ASSERT_LT(row.pass, p.window.passes().size());
     const PassOutcome& outcome = p.window.passes()[row.pass];
-    const PassExplanation e = explainPass(outcome, p.command.formula(), p.command.inputs());
+    const PassExplanation e = explainPass(outcome, *p.window.record().inputs);
     EXPECT_EQ(explanationLines(e), row.lines);
 
     // The numbers behind the lines: the target is the product rounded half to
@@ -168,7 +168,7 @@ TEST(Explain, EveryFoundPassCountsItsTarget)
             Press p;
             press({"", static_cast<int>(project.kind), {{InputField::Xtal, xtal}}, 0, {}}, p);
             for (const PassOutcome& outcome : p.window.passes()) {
-                const PassExplanation e = explainPass(outcome, p.command.formula(), p.command.inputs());
+                const PassExplanation e = explainPass(outcome, *p.window.record().inputs);
                 EXPECT_EQ(roundToNearestInt64(e.product), std::optional<std::int64_t>(outcome.target));
                 if (!outcome.result.found)
                     continue;

@@ -32,7 +32,6 @@
 #include "explain/PassExplanation.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
-#include "press/FieldNames.h"
 #include "press/InputFields.h"
 #include "projects/Projects.h"
 #include "table/NearestCrystals.h"
@@ -84,32 +83,21 @@ void addAnswers(Json& r, test::RecordingWindow window, char32_t separator)
     MemoryIncludeWriter memory;
     const PressEnvironment environment{separator, {memory}};
     CalculateCommand command;
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError&) {
-        // The error ends the press; its passes so far stand.
-    }
-    std::map<InputField, std::string> fields;
-    for (const auto& [field, fieldName] : kInputFieldNames)
-        fields[field] = window.fieldText(field);
-    const auto project = projectAt(window.selectedProject());
-    const auto nearest =
-        project ? nearestAfterPress(*project, fields, separator, command.inputs().xtalMhz, window.passes())
-                : std::nullopt;
+    window.press(command, environment); // an error ends the press; its passes so far stand
+    const auto nearest = nearestAfterPress(window.record());
     r["nearest"] = nearest ? Json(nearestText(*nearest)) : Json(nullptr);
     Json explain = Json::array();
     for (const PassOutcome& pass : window.passes())
-        explain.push_back(
-            {{"pass", passName(pass.pass)},
-             {"lines", explanationLines(explainPass(pass, command.formula(), command.inputs()))}});
+        explain.push_back({{"pass", passName(pass.pass)},
+                           {"lines", explanationLines(explainPass(pass, *window.record().inputs))}});
     r["explain"] = explain;
 }
 
 Json row(const char* table, const char* name, const test::RecordingWindow& window, char32_t separator)
 {
     Json fields = Json::object();
-    for (const auto& [field, fieldName] : kInputFieldNames)
-        fields[std::string(fieldName)] = window.fieldText(field);
+    for (const InputFieldFacts& facts : kInputFields)
+        fields[std::string(facts.name)] = window.fieldText(facts.field);
     return {{"table", table},
             {"name", name},
             {"project", window.selectedProject()},

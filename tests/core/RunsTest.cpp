@@ -34,7 +34,7 @@ TEST_P(Run, ShowsWritesAndTells)
     RecordingWindow window = test::windowFor(c);
 
     CalculateCommand command;
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
 
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
@@ -71,7 +71,7 @@ TEST(Runs, FilesARunDoesNotWriteKeepTheirContents)
     RecordingWindow window;
     window.setField(InputField::Xtal, "16"); // AllLed without solution
     CalculateCommand command;
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
     EXPECT_EQ(test::readFile("t123uled.inc"), "uhf of an earlier run");
     EXPECT_EQ(test::readFile("t1234lcd.inc"), "lcd of an earlier run");
     EXPECT_EQ(test::readFile("t1234led.inc"), "led of an earlier run");
@@ -92,7 +92,7 @@ TEST(Runs, ReportPassesAndFilesInOrder)
         if (!write)
             environment.output.writer = memory;
         CalculateCommand command;
-        command.press(window, environment);
+        window.press(command, environment);
 
         ASSERT_EQ(window.passes().size(), 2U);
         EXPECT_EQ(window.passes()[0].pass, Pass::Led);
@@ -112,7 +112,7 @@ TEST(Runs, ReportPassesAndFilesInOrder)
     lcd.setField(InputField::Xtal, "0.5");
     lcd.setField(InputField::Expected, "500000");
     CalculateCommand command;
-    command.press(lcd, test::pressEnvironment());
+    lcd.press(command, test::pressEnvironment());
     ASSERT_EQ(lcd.passes().size(), 1U);
     EXPECT_EQ(lcd.passes()[0].pass, Pass::Lcd);
     EXPECT_EQ(lcd.passes()[0].target, 6250U);
@@ -142,7 +142,7 @@ TEST_P(BlockedFile, EndsTheRunWithFileAccessDenied)
     window.selectProject(c.project);
     window.setField(InputField::ExpectedU, c.expectedUhf);
     CalculateCommand command;
-    test::expectError([&] { command.press(window, test::pressEnvironment()); }, kFileAccessDenied);
+    test::expectPressError(window.press(command, test::pressEnvironment()), kFileAccessDenied);
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
     std::vector<std::string> written;
@@ -184,7 +184,7 @@ TEST(Runs, UhfTargetOutOfRangeEndsTheRunAfterTheFirstPass)
     window.setField(InputField::Divide, "64");
     window.setField(InputField::ExpectedU, "1" + std::string(12, '0'));
     CalculateCommand command;
-    test::expectError([&] { command.press(window, test::pressEnvironment()); }, kRangeCheck);
+    test::expectPressError(window.press(command, test::pressEnvironment()), kRangeCheck);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kHfDone});
     EXPECT_EQ(window.results(), "161 175 49  1");
     EXPECT_EQ(test::readFile("t1234led.inc"), equLines("X", {161, 175, 49}));
@@ -206,7 +206,7 @@ TEST(Runs, ConstantsFileIsOpenWhileTheFieldsRepaint)
             seen = test::readFile("t1234led.inc");
     };
     CalculateCommand command;
-    command.press(window, test::pressEnvironment());
+    window.press(command, test::pressEnvironment());
     EXPECT_EQ(seen, "earlier");
     EXPECT_EQ(test::readFile("t1234led.inc"), equLines("", {161, 175, 49}));
 }

@@ -131,12 +131,7 @@ std::string press(int project, const std::string& folder, const FileSystem& file
     CalculateCommand command;
     PosixIncludeWriter writer(files);
     PressEnvironment environment{U'.', {writer, folder}};
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError& error) {
-        return error.message();
-    }
-    return "no error";
+    return window.press(command, environment).error.value_or(PressError{"no error", {}}).message;
 }
 
 std::vector<std::string> includeFiles(int project)

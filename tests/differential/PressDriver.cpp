@@ -35,16 +35,17 @@ namespace {
 
 using namespace kelvara;
 
-// Everything a press did that a user could see: its record (the error of an
-// exception other than KelvaraError included), the folder's contents
-// afterwards and the inputs as the press parsed them.
+// Everything a press did that a user could see: the window's record of it
+// (the error of an exception other than the press's own included), the
+// folder's contents afterwards and the inputs as the press parsed them.
 struct DrivenPress {
-    PressRecord record;
+    std::vector<std::string> information;
+    std::string error; // empty when the press ended without one
+    std::array<std::string, 5> results;
+    std::vector<PassOutcome> passes;
+    std::vector<std::string> written;
     std::map<std::string, std::string> files;
-    CalcInputs parsed;
-
-    // The error's message; empty when the press ended without one.
-    std::string error() const { return record.error.value_or(std::string()); }
+    std::optional<CalcInputs> parsed;
 };
 
 constexpr std::array<InputField, 7> kFields = {
@@ -71,15 +72,19 @@ DrivenPress runPress(const test::PressInputs& inputs)
     PressEnvironment environment{inputs.separator, test::systemFolder(folder.path())};
 
     CalculateCommand command;
-    std::optional<std::string> unexpected;
+    DrivenPress press;
     try {
         window.press(command, environment);
+        press.error = window.error().value_or(std::string());
     } catch (const std::exception& error) {
-        unexpected = std::string("unexpected exception: ") + error.what();
+        press.error = std::string("unexpected exception: ") + error.what();
     }
-    DrivenPress press{window.record(), {}, command.inputs()};
-    if (unexpected)
-        press.record.error = unexpected;
+    press.information = window.informationTexts();
+    for (std::size_t i = 0; i < kResultFields.size(); ++i)
+        press.results[i] = window.resultText(kResultFields[i]);
+    press.passes = window.passes();
+    press.written = window.filesWritten();
+    press.parsed = window.record().inputs;
     for (const auto& name : test::directoryEntries(folder.path()))
         press.files[name] = test::readFile(folder.path() + "/" + name).value_or("<unreadable>");
     return press;
@@ -145,19 +150,18 @@ std::string inputsLine(const test::PressInputs& inputs)
 void printLine(std::uint64_t index, const test::PressInputs& inputs, const DrivenPress& press)
 {
     std::string line = std::to_string(index) + " " + inputsLine(inputs) + " =>";
-    for (const auto& text : press.record.informationTexts())
+    for (const auto& text : press.information)
         line += " info=" + quoted(text);
-    if (!press.error().empty())
-        line += " error=" + quoted(press.error());
+    if (!press.error.empty())
+        line += " error=" + quoted(press.error);
     line += " T=";
-    for (const ResultField field : kResultFields)
-        line += (field == ResultField::T1 ? "" : ",") + press.record.resultText(field);
-    for (const auto& pass : press.record.passes)
+    for (std::size_t i = 0; i < press.results.size(); ++i)
+        line += (i == 0 ? "" : ",") + press.results[i];
+    for (const auto& pass : press.passes)
         line += " " + passText(pass);
     line += " written=";
-    const std::vector<std::string> written = press.record.fileNames();
-    for (std::size_t i = 0; i < written.size(); ++i)
-        line += (i == 0 ? "" : ",") + written[i];
+    for (std::size_t i = 0; i < press.written.size(); ++i)
+        line += (i == 0 ? "" : ",") + press.written[i];
     for (const auto& [name, bytes] : press.files)
         line += " " + name + ":" + hashOf(bytes);
     std::puts(line.c_str());
@@ -178,23 +182,26 @@ void printRecord(std::uint64_t index, const test::PressInputs& inputs, const Dri
                 inputs.separator == U',' ? "," : ".");
     for (std::size_t i = 0; i < kFields.size(); ++i)
         std::printf("  field %-2s %s\n", kFieldNames[i], quoted(inputs[kFields[i]]).c_str());
-    const CalcInputs& p = press.parsed;
-    std::printf("  parsed predivider %d xtal %s if %s\n", p.predivider, exact(p.xtalMhz).c_str(),
-                exact(p.ifMhz).c_str());
-    std::printf("  parsed expected %s observed %s ratio %s\n", exact(p.expectedVhf).c_str(),
-                exact(p.observedVhf).c_str(), exact(p.ratioVhf).c_str());
-    std::printf("  parsed expected uhf %s observed uhf %s ratio uhf %s\n", exact(p.expectedUhf).c_str(),
-                exact(p.observedUhf).c_str(), exact(p.ratioUhf).c_str());
-    for (const auto& text : press.record.informationTexts())
+    if (const auto& p = press.parsed) {
+        std::printf("  parsed predivider %d xtal %s if %s\n", p->predivider, exact(p->xtalMhz).c_str(),
+                    exact(p->ifMhz).c_str());
+        std::printf("  parsed expected %s observed %s ratio %s\n", exact(p->expectedVhf).c_str(),
+                    exact(p->observedVhf).c_str(), exact(p->ratioVhf).c_str());
+        std::printf("  parsed expected uhf %s observed uhf %s ratio uhf %s\n", exact(p->expectedUhf).c_str(),
+                    exact(p->observedUhf).c_str(), exact(p->ratioUhf).c_str());
+    } else {
+        std::printf("  parsed nothing: the press ended before its files\n");
+    }
+    for (const auto& text : press.information)
         std::printf("  information %s\n", quoted(text).c_str());
-    std::printf("  error %s\n", press.error().empty() ? "none" : quoted(press.error()).c_str());
+    std::printf("  error %s\n", press.error.empty() ? "none" : quoted(press.error).c_str());
     std::printf("  results T1..T4, Z:");
-    for (const ResultField field : kResultFields)
-        std::printf(" %s", quoted(press.record.resultText(field)).c_str());
+    for (const auto& text : press.results)
+        std::printf(" %s", quoted(text).c_str());
     std::printf("\n");
-    for (const auto& pass : press.record.passes)
+    for (const auto& pass : press.passes)
         std::printf("  pass %s\n", passText(pass).c_str());
-    for (const auto& name : press.record.fileNames())
+    for (const auto& name : press.written)
         std::printf("  written %s\n", name.c_str());
     for (const auto& [name, bytes] : press.files)
         std::printf("  file %s, %zu bytes: %s\n", name.c_str(), bytes.size(), quoted(bytes).c_str());

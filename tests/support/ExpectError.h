@@ -1,6 +1,7 @@
 #pragma once
 
 #include "errors/KelvaraError.h"
+#include "press/PressOutcome.h"
 
 #include <exception>
 #include <gtest/gtest.h>
@@ -30,6 +31,23 @@ void expectError(Action&& action, const std::string& text, const char* file = __
         return;
     }
     ADD_FAILURE_AT(file, line) << "raised nothing\n  expected \"" << text << "\"";
+}
+
+// Fails the test, at the caller's line, unless the press ended with the error
+// whose whole message is `text`; an empty `text`: unless it ended with none.
+inline void expectPressError(const PressOutcome& outcome, const std::string& text,
+                             const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    if (text.empty()) {
+        if (outcome.error)
+            ADD_FAILURE_AT(file, line)
+                << "ended with \"" << outcome.error->message << "\"\n  expected no error";
+    } else if (!outcome.error) {
+        ADD_FAILURE_AT(file, line) << "ended with no error\n  expected \"" << text << "\"";
+    } else if (outcome.error->message != text) {
+        ADD_FAILURE_AT(file, line) << "ended with \"" << outcome.error->message << "\"\n  expected \"" << text
+                                   << "\"";
+    }
 }
 
 } // namespace kelvara::test

@@ -4,7 +4,6 @@
 // of the core, the companion and the window that need a press's files or its
 // outcome in a folder.
 
-#include "errors/KelvaraError.h"
 #include "output/IncludeFolder.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
@@ -27,8 +26,7 @@ inline std::map<std::string, std::string> ledFilesInMemory(const std::string& xt
     window.setField(InputField::Xtal, xtal);
     MemoryIncludeWriter memory;
     PressEnvironment environment{U'.', {memory}};
-    CalculateCommand command;
-    command.press(window, environment);
+    window.press(environment);
     std::map<std::string, std::string> files;
     for (const auto& file : memory.files())
         files[file.name] = file.bytes;
@@ -46,13 +44,7 @@ inline std::string pressLedInto(const std::string& folder,
     if (xtal)
         window.setField(InputField::Xtal, *xtal);
     PressEnvironment environment{U'.', systemFolder(folder, wait)};
-    CalculateCommand command;
-    try {
-        command.press(window, environment);
-    } catch (const KelvaraError& error) {
-        return error.message();
-    }
-    return "no error";
+    return window.press(environment).error.value_or(PressError{"no error", {}}).message;
 }
 
 } // namespace kelvara::test

@@ -5,32 +5,35 @@
 
 namespace kelvara::test {
 
-namespace {
-
-std::map<InputField, std::string> initialFieldTexts()
+RecordingWindow::RecordingWindow(bool snapshotFiles)
+    : fields_(initialFieldTexts()), snapshotFiles_(snapshotFiles)
 {
-    std::map<InputField, std::string> texts;
-    for (const InputFieldFacts& facts : kInputFields)
-        texts[facts.field] = std::string(facts.initialText);
-    return texts;
 }
 
-} // namespace
-
-RecordingWindow::RecordingWindow(bool snapshotFiles)
-    : PressRecorder(initialFieldTexts(), 0), snapshotFiles_(snapshotFiles)
+const PressOutcome& RecordingWindow::press(CalculateCommand& command, const PressEnvironment& environment)
 {
+    if (std::optional<PressOutcome> outcome = command.press(*this, environment)) {
+        record_ = std::move(*outcome);
+        passes_.insert(passes_.end(), record_.passes.begin(), record_.passes.end());
+        for (const IncludeFile& file : record_.files)
+            files_.push_back(file.name);
+    }
+    return record_;
+}
+
+const PressOutcome& RecordingWindow::press(const PressEnvironment& environment)
+{
+    CalculateCommand command;
+    return press(command, environment);
 }
 
 void RecordingWindow::setResultText(ResultField field, std::string_view text)
 {
-    PressRecorder::setResultText(field, text);
     events_.push_back({Kind::SetResult, field, std::string(text), {}});
 }
 
 void RecordingWindow::showInformation(std::string_view text)
 {
-    PressRecorder::showInformation(text);
     Event event{Kind::Information, ResultField::T1, std::string(text), {}};
     if (snapshotFiles_)
         event.files = includeFilesPresent();
@@ -61,6 +64,31 @@ void RecordingWindow::waitForFolder(std::chrono::milliseconds time)
     ++folderWaits_;
     folderWaitTime_ += time;
     CalcWindow::waitForFolder(time);
+}
+
+std::vector<std::string> RecordingWindow::informationTexts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& event : events_)
+        if (event.kind == Kind::Information)
+            texts.push_back(event.text);
+    return texts;
+}
+
+std::string RecordingWindow::resultText(ResultField field) const
+{
+    std::string text;
+    for (const auto& event : events_)
+        if (event.kind == Kind::SetResult && event.field == field)
+            text = event.text;
+    return text;
+}
+
+std::optional<std::string> RecordingWindow::error() const
+{
+    if (!record_.error)
+        return std::nullopt;
+    return record_.error->message;
 }
 
 int RecordingWindow::count(Kind kind) const

@@ -2,8 +2,8 @@
 // fields: each field's edit starts with the table's initial text, its caption
 // is the table's, is the edit's buddy, and a reading's row caption stands on
 // the edit's line. The form is read as XML, as designer wrote it.
-#include "press/FieldNames.h"
 #include "press/InputFields.h"
+#include "press/PressOutcome.h"
 
 #include <QFile>
 #include <QMap>

@@ -56,14 +56,14 @@ const Compare = (() => {
   }
 
   function verdictOf(report) {
-    if (report.status === 2) {
+    if (report.exit_status === 2) {
       if (report.failure)
         return `The check failed: ${report.failure}.`;
       const unreadable = report.files.find((file) => file.state === 'unreadable');
       return `The check failed: “${unreadable.name}” cannot be compared: ${unreadable.problem}.`;
     }
     const files = plural(report.files.length, 'include file', 'include files');
-    if (report.status === 0)
+    if (report.exit_status === 0)
       return `Same: each of the press's ${files} is the same as yours.`;
     const off = report.files.filter((file) => file.state !== 'same').length;
     return `Not the same: ${off} of the press's ${files} ${off === 1 ? 'differs from yours or is' : 'differ from yours or are'} missing.`;
@@ -75,16 +75,16 @@ const Compare = (() => {
     $('compare-head').textContent = `Comparison with your files (${projectName})`;
     const verdict = $('compare-verdict');
     verdict.textContent = verdictOf(report);
-    result.dataset.status = String(report.status);
+    result.dataset.status = String(report.exit_status);
     result.dataset.shown = String(Number(result.dataset.shown || 0) + 1); // comparisons shown so far
-    result.classList.toggle('compare-good', report.status === 0);
-    result.classList.toggle('compare-bad', report.status !== 0);
+    result.classList.toggle('compare-good', report.exit_status === 0);
+    result.classList.toggle('compare-bad', report.exit_status !== 0);
 
     // A press that made no files: its own messages, as its boxes show them.
     const messages = $('compare-messages');
-    const said = report.status === 2 && report.failure ? [...report.messages] : [];
-    if (report.status === 2 && report.error !== null)
-      said.push(report.error);
+    const said = report.exit_status === 2 && report.failure ? [...report.messages] : [];
+    if (report.exit_status === 2 && report.failure && report.error !== null)
+      said.push(report.error.text);
     messages.replaceChildren(...said.map((text) => {
       const line = document.createElement('p');
       line.className = 'compare-message';
@@ -136,7 +136,7 @@ const Compare = (() => {
       await Dom.nextFrame();
       const input = Fields.pressInput();
       input.files = given;
-      const report = core.checkFiles(input);
+      const report = JSON.parse(core.checkFiles(input));
       const project = projects[input.project];
       show(report, project ? project.name : 'no project');
     } finally {

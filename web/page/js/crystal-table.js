@@ -56,7 +56,7 @@ const CrystalTable = (() => {
       const t = table;
       entry = { list: null };
       entry.promise = ask('rows', index * kBlockRows, kBlockRows).then((part) => {
-        entry.list = part.list;
+        entry.list = JSON.parse(part).rows;
         if (t === table)
           TableView.update();
       });

@@ -12,10 +12,10 @@ const Explain = (() => {
 
   function show(report) {
     if (report.nearest !== null) {
-      $('nearest').textContent = report.nearest;
+      $('nearest').textContent = report.nearest.text;
       $('nearest').hidden = false;
     }
-    if (report.explain.length > 0) {
+    if (report.passes.length > 0) {
       // A line a block of its own, which wraps under its start rather than
       // under the text before it; the text is the companion's, lines and all.
       const line = (className, text) => {
@@ -24,9 +24,9 @@ const Explain = (() => {
         element.textContent = text;
         return element;
       };
-      $('explain-text').replaceChildren(...report.explain.flatMap((pass) => [
+      $('explain-text').replaceChildren(...report.passes.flatMap((pass) => [
         line('explain-pass', `pass=${pass.pass}\n`),
-        ...pass.lines.map((text) => line('explain-line', `  ${text}\n`)),
+        ...pass.explain.lines.map((text) => line('explain-line', `  ${text}\n`)),
       ]));
       $('explain').hidden = false;
     }

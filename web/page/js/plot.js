@@ -199,9 +199,9 @@ const Plot = (() => {
     return Math.min(Math.max(row, 0), table.done - 1);
   }
 
+  // "T1=42 T2=210 T3=148 Z=1", T4 too where the pass has one, as the companion writes them.
   function constantsText(pass) {
-    const { t1, t2, t3, t4, z } = pass;
-    return t4 !== null ? `T1=${t1} T2=${t2} T3=${t3} T4=${t4} Z=${z}` : `T1=${t1} T2=${t2} T3=${t3} Z=${z}`;
+    return Object.entries(pass.constants).map(([name, value]) => `${name}=${value}`).join(' ');
   }
 
   // The tip names the crystal under the pointer, once the core has said what
@@ -218,7 +218,7 @@ const Plot = (() => {
     const entry = await table.details(row);
     if (asked !== tipAsked || entry === null)
       return;
-    const lines = [`${entry.crystal} MHz`];
+    const lines = [`${entry.xtal} MHz`];
     for (const pass of entry.passes) {
       if (pass.error !== null)
         lines.push(`${pass.pass}: ${pass.error}`);

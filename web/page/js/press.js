@@ -13,11 +13,15 @@ const Press = (() => {
     pressing = true;
     document.documentElement.classList.add('busy');
     try {
-      await Dom.nextFrame(); // the wait cursor shows before the core runs
+      // The result fields are cleared first, as the window clears them, and
+      // the wait cursor shows before the core runs.
+      for (const output of Fields.results)
+        output.value = '';
+      await Dom.nextFrame();
       Explain.clear();
       const input = Fields.pressInput();
       const started = performance.now();
-      const report = core.press(input);
+      const report = JSON.parse(core.press(input));
       Dom.timings.press = performance.now() - started;
       Address.update();
       await show(report, input);
@@ -27,16 +31,26 @@ const Press = (() => {
     }
   }
 
+  // The result fields' constants of a pass: T4 only where the pass has one
+  // (an LED pass leaves it as the press cleared it).
+  function showConstants(constants) {
+    for (const [field, value] of Object.entries(constants))
+      Fields.setResult(field, String(value));
+  }
+
   // Each file as it was written whole (saved to the folder then, when one is
-  // picked), each message box where the press showed it.
+  // picked), each message box where the press showed it: the press's steps
+  // in their order.
   async function show(report, input) {
     const files = [];
     const project = projects[input.project];
     Files.begin(project ? project.name : 'kelvara');
-    for (const event of report.events) {
-      if (event.kind === 'result') {
-        Fields.setResult(event.field, event.text);
-      } else if (event.kind === 'file') {
+    for (const step of report.steps) {
+      if ('constants' in step) {
+        showConstants(report.passes[step.constants].constants);
+      } else if ('file' in step) {
+        const file = report.files[step.file];
+        const event = { name: file.name, bytes: Uint8Array.from(file.bytes, (c) => c.charCodeAt(0)) };
         files.push(event);
         const problem = await Files.save(event);
         Files.list(files);
@@ -44,14 +58,14 @@ const Press = (() => {
           await Dialogs.showBox(problem, 'error');
           return;
         }
-      } else if (event.kind === 'information') {
+      } else {
         Files.list(files);
-        await Dialogs.showBox(event.text, 'information');
+        await Dialogs.showBox(report.messages[step.message], 'information');
       }
     }
     Files.list(files);
     if (report.error !== null)
-      await Dialogs.showBox(report.error, 'error');
+      await Dialogs.showBox(report.error.text, 'error');
     Explain.show(report);
   }
 

@@ -49,15 +49,17 @@ const TableView = (() => {
     const entry = table.entryNow(row);
     if (entry === null)
       return { texts: ['…', table.passes[p]], span: false };
+    const crystal = String(entry.xtal);
     const pass = entry.passes[p];
     if (pass === undefined)
-      return { texts: [entry.crystal, table.passes[p], '', '—'], span: true };
+      return { texts: [crystal, table.passes[p], '', '—'], span: true };
     if (pass.error !== null)
-      return { texts: [entry.crystal, pass.pass, '', pass.error.split('\n').join(' ')], span: true, title: pass.error };
+      return { texts: [crystal, pass.pass, '', pass.error.split('\n').join(' ')], span: true, title: pass.error };
     if (!pass.found)
-      return { texts: [entry.crystal, pass.pass, String(pass.target), 'no solution'], span: true };
-    return { texts: [entry.crystal, pass.pass, String(pass.target), String(pass.t1), String(pass.t2), String(pass.t3),
-      pass.t4 === null ? '' : String(pass.t4), String(pass.z)], span: false };
+      return { texts: [crystal, pass.pass, String(pass.target), 'no solution'], span: true };
+    const c = pass.constants;
+    return { texts: [crystal, pass.pass, String(pass.target), String(c.T1), String(c.T2), String(c.T3),
+      c.T4 === undefined ? '' : String(c.T4), String(c.Z)], span: false };
   }
 
   function render() {
