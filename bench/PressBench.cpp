@@ -1,6 +1,7 @@
-// One whole press of Calculate in process, in a dry run (searched and reported,
-// its files kept in memory, so the disk does not time it): the field parsing,
-// the ratios, the IF table, the target counts and the searches of the press.
+// One whole press of Calculate in process, as the companion and the page press
+// (without a window), in a dry run (searched and reported, its files kept in
+// memory, so the disk does not time it): the field parsing, the ratios, the IF
+// table, the target counts and the searches of the press, and its outcome.
 // `BM_PressOnDisk` is the same press writing its files into a folder of the
 // system's temporary directory, each replacing the one of the press before:
 // what the disk adds.
@@ -16,43 +17,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
 using namespace kelvara;
 
-// A window with fixed field texts that keeps only what a press must not lose.
-class BenchWindow : public CalcWindow {
-  public:
-    BenchWindow(ProjectKind project, std::map<InputField, std::string> fields)
-        : project_(static_cast<int>(project)), fields_(std::move(fields))
-    {
-    }
-
-    std::string fieldText(InputField field) const override { return fields_.at(field); }
-    int selectedProject() const override { return project_; }
-    void setResultText(ResultField, std::string_view text) override { shown_ += text.size(); }
-    void showInformation(std::string_view text) override { shown_ += text.size(); }
-    void setWaitCursor() override {}
-    void restoreCursor() override {}
-    void processPendingEvents() override {}
-
-    std::size_t shown() const { return shown_; }
-
-  private:
-    int project_;
-    std::map<InputField, std::string> fields_;
-    std::size_t shown_ = 0;
-};
-
-std::map<InputField, std::string> defaultFields(std::string predivider)
+FieldTexts defaultFields(std::string predivider)
 {
-    return {{InputField::Xtal, "10"},          {InputField::IF, "10"},
-            {InputField::Divide, predivider},  {InputField::Expected, "1000000"},
-            {InputField::Observed, "1000000"}, {InputField::ExpectedU, "1000000"},
-            {InputField::ObservedU, "1000000"}};
+    FieldTexts texts = initialFieldTexts();
+    texts[InputField::Divide] = std::move(predivider);
+    return texts;
 }
 
 // `head` followed by digits up to 255 characters.
@@ -62,27 +37,27 @@ std::string longText(std::string head, char digit)
     return head;
 }
 
-std::map<InputField, std::string> longFields(std::string predivider)
+FieldTexts longFields(std::string predivider)
 {
-    return {{InputField::Xtal, longText("10.", '3')},
-            {InputField::IF, longText("10.7", '1')},
-            {InputField::Divide, predivider},
-            {InputField::Expected, longText("1000000.", '7')},
-            {InputField::Observed, longText("999999.", '9')},
-            {InputField::ExpectedU, longText("1000000.", '1')},
-            {InputField::ObservedU, longText("1000001.", '2')}};
+    FieldTexts texts;
+    texts[InputField::Xtal] = longText("10.", '3');
+    texts[InputField::IF] = longText("10.7", '1');
+    texts[InputField::Divide] = std::move(predivider);
+    texts[InputField::Expected] = longText("1000000.", '7');
+    texts[InputField::Observed] = longText("999999.", '9');
+    texts[InputField::ExpectedU] = longText("1000000.", '1');
+    texts[InputField::ObservedU] = longText("1000001.", '2');
+    return texts;
 }
 
 void BM_Press(benchmark::State& state, ProjectKind project, bool longTexts)
 {
     const std::string predivider(projectOf(project).predividerText);
-    BenchWindow window(project, longTexts ? longFields(predivider) : defaultFields(predivider));
+    const FieldTexts texts = longTexts ? longFields(predivider) : defaultFields(predivider);
     MemoryIncludeWriter memory;
     PressEnvironment environment{U'.', {memory}};
-    CalculateCommand command;
     for (auto _ : state)
-        command.press(window, environment);
-    benchmark::DoNotOptimize(window.shown());
+        benchmark::DoNotOptimize(runPress(texts, static_cast<int>(project), environment));
 }
 
 void BM_PressOnDisk(benchmark::State& state, ProjectKind project)
@@ -93,13 +68,11 @@ void BM_PressOnDisk(benchmark::State& state, ProjectKind project)
         return;
     }
     const std::string predivider(projectOf(project).predividerText);
-    BenchWindow window(project, defaultFields(predivider));
+    const FieldTexts texts = defaultFields(predivider);
     const auto writer = makeSystemIncludeWriter();
     PressEnvironment environment{U'.', {*writer, folder}};
-    CalculateCommand command;
     for (auto _ : state)
-        command.press(window, environment);
-    benchmark::DoNotOptimize(window.shown());
+        benchmark::DoNotOptimize(runPress(texts, static_cast<int>(project), environment));
     std::filesystem::remove_all(folder);
 }
 

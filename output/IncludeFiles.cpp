@@ -6,6 +6,7 @@
 #include "text/TextRoutines.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr std::string_view kDigitTable = "0123456789ABCDEF";
 constexpr std::string_view kRetlwPrefix = "           retlw      0";
-
-// Appends `line` and CR LF to `text`.
-void appendLine(std::string& text, std::string_view line)
-{
-    text += line;
-    text += "\r\n";
-}
 
 double tableIf(std::optional<ProjectKind> project, double ifMhz)
 {
@@ -59,18 +53,28 @@ std::uint64_t millionths(Extended value)
     return kept + (firstDropped >= 5 ? 1 : 0);
 }
 
-// A value line of a constants file: the name, ten blanks, "equ", seven blanks,
-// a point and the value in decimal.
-std::string equLine(std::string_view name, std::uint8_t value)
+// Appends the value in decimal.
+void appendDecimal(std::string& text, std::uint64_t value)
 {
-    std::string line(name);
-    line += "          equ       .";
-    line += decimal(value);
-    return line;
+    char digits[20]; // 18,446,744,073,709,551,615 has 20 digits
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// The four lines of "iftable.inc", without their line ends.
-std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, double ifMhz)
+// Appends a value line of a constants file: `prefix`, "T" and the line's
+// number, ten blanks, "equ", seven blanks, a point and the value in decimal,
+// and CR LF.
+void appendEquLine(std::string& text, std::string_view prefix, char number, std::uint8_t value)
+{
+    text += prefix;
+    text += 'T';
+    text += number;
+    text += "          equ       .";
+    appendDecimal(text, value);
+    text += "\r\n";
+}
+
+// Appends the four lines of "iftable.inc", each with its line end.
+void appendIfTableLines(std::string& text, std::optional<ProjectKind> project, double ifMhz)
 {
     const double table = tableIf(project, ifMhz);
     std::uint32_t v = ifTableValue(project, ifMhz);
@@ -87,14 +91,16 @@ std::array<std::string, 4> ifTableLines(std::optional<ProjectKind> project, doub
     };
 
     const Extended shown = project && isAtv(*project) ? Extended(table) * 100 : Extended(table);
-    std::array<std::string, 4> lines;
-    lines[0] = "; IF: " + fixedPointText(shown);
+    text += "; IF: ";
+    text += fixedPointText(shown);
+    text += "\r\n";
     for (int line = 1; line <= 3; ++line) {
         const int high = 8 - 2 * line; // 6, 4, 2
-        lines[static_cast<std::size_t>(line)] =
-            std::string(kRetlwPrefix) + digitAt(high) + digitAt(high - 1) + "h";
+        text += kRetlwPrefix;
+        text += digitAt(high);
+        text += digitAt(high - 1);
+        text += "h\r\n";
     }
-    return lines;
 }
 
 } // namespace
@@ -118,39 +124,47 @@ bool ifFitsTable(std::optional<ProjectKind> project, double ifMhz)
 std::string fixedPointText(Extended value)
 {
     const std::uint64_t total = millionths(value);
-    std::string fraction = decimal(total % 1000000);
-    fraction.insert(0, 6 - fraction.size(), '0');
-    std::string text = decimal(total / 1000000) + "." + fraction;
-    if (text.size() < 9)
-        text.insert(0, 9 - text.size(), ' ');
-    return text;
+    // The whole part, a point and six decimals, padded on the left to 9
+    // characters: one blank before a single digit.
+    char buffer[28] = {' '};
+    char* const whole = buffer + 1;
+    char* end = std::to_chars(whole, whole + 20, total / 1000000).ptr;
+    *end++ = '.';
+    std::uint64_t fraction = total % 1000000;
+    for (int i = 5; i >= 0; --i, fraction /= 10)
+        end[i] = static_cast<char>('0' + fraction % 10);
+    end += 6;
+    const char* const begin = end - whole < 9 ? buffer : whole;
+    return std::string(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string ifTableFile(std::optional<ProjectKind> project, double ifMhz)
 {
     std::string text;
-    for (const auto& line : ifTableLines(project, ifMhz))
-        appendLine(text, line);
+    text.reserve(6 + 12 + 3 * 28);
+    appendIfTableLines(text, project, ifMhz);
     return text;
 }
 
 std::string constantsFile(std::string_view prefix, const LoopConstants& constants, bool withT4)
 {
-    const std::string t(std::string(prefix) + "T");
     std::string text;
-    appendLine(text, equLine(t + "1", constants.t1));
-    appendLine(text, equLine(t + "2", constants.t2));
-    appendLine(text, equLine(t + "3", constants.t3));
+    text.reserve(4 * (prefix.size() + 29));
+    appendEquLine(text, prefix, '1', constants.t1);
+    appendEquLine(text, prefix, '2', constants.t2);
+    appendEquLine(text, prefix, '3', constants.t3);
     if (withT4)
-        appendLine(text, equLine(t + "4", constants.t4));
+        appendEquLine(text, prefix, '4', constants.t4);
     return text;
 }
 
 std::string nopFile(std::uint8_t z)
 {
+    constexpr std::string_view kNopLine = "          nop\r\n";
     std::string text;
+    text.reserve(z * kNopLine.size());
     for (int i = 0; i < z; ++i)
-        appendLine(text, "          nop");
+        text += kNopLine;
     return text;
 }
 

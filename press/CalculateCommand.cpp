@@ -42,9 +42,8 @@ std::optional<PressOutcome> CalculateCommand::press(CalcWindow& window, const Pr
 
     // No event is handled from here until the run shows its results, so every
     // text is read once.
-    const PressPlan plan =
-        planPress(fieldTextsOf(window), window.selectedProject(), environment.decimalSeparator);
-    return carryOut(plan, environment.output, &window);
+    return carryOut(planPress(fieldTextsOf(window), window.selectedProject(), environment.decimalSeparator),
+                    environment.output, &window);
 }
 
 PressOutcome runPress(const FieldTexts& texts, int position, const PressEnvironment& environment)

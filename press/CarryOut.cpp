@@ -11,23 +11,27 @@ namespace {
 
 class Carrier {
   public:
-    Carrier(const PressPlan& plan, const IncludeFolder& output, CalcWindow* window)
+    Carrier(PressPlan& plan, const IncludeFolder& output, CalcWindow* window)
         : plan_(plan), window_(window), folder_(output, pause(window))
     {
-        outcome_.inputs = plan.inputs;
     }
 
+    // The plan's steps in order, up to the end or to the step that fails; the
+    // outcome is the plan cut there.
     PressOutcome run() &&
     {
+        std::optional<PressError> error;
         try {
-            for (const PlanStep& step : plan_.steps)
-                if (!std::visit([this](const auto& s) { return carry(s); }, step))
-                    return std::move(outcome_);
-            folder_.finish();
-        } catch (const KelvaraError& error) {
-            end(error);
+            while (done_ < plan_.steps.size())
+                carry(plan_.steps[done_]);
+            if (plan_.error)
+                error = errorOf(*plan_.error);
+            else
+                folder_.finish();
+        } catch (const KelvaraError& failure) {
+            error = errorOf(failure);
         }
-        return std::move(outcome_);
+        return outcome(std::move(error));
     }
 
   private:
@@ -38,84 +42,114 @@ class Carrier {
         return [window](std::chrono::milliseconds time) { window->waitForFolder(time); };
     }
 
-    void record(PressStep::Kind kind, std::size_t index) { outcome_.steps.push_back({kind, index}); }
-
-    void end(const KelvaraError& error)
+    static PressError errorOf(const KelvaraError& error)
     {
-        outcome_.error = PressError{error.message(), std::nullopt};
+        PressError e{error.message(), std::nullopt};
         if (const std::string* name = error.fileName())
-            outcome_.error->file = *name;
+            e.file = *name;
+        return e;
     }
 
-    // Each step: true when the press goes on.
-    bool carry(const ReachPass& step)
+    // Carries out the step `done_`, and counts it (and any step it carries
+    // with it) done.
+    void carry(const PressStep& step)
     {
-        // The passes are reached in their order, so each keeps its index.
-        outcome_.passes.push_back(plan_.passes[step.pass]);
-        return true;
+        switch (step.kind) {
+        case PressStep::Kind::ReachPass:
+            break;
+        case PressStep::Kind::Constants:
+            // Shown with the file that follows, once that file is begun.
+            return writeFile(plan_.steps[done_ + 1].index, step.index);
+        case PressStep::Kind::File:
+            return writeFile(step.index, std::nullopt);
+        case PressStep::Kind::Information:
+            if (window_ != nullptr)
+                window_->showInformation(plan_.messages[step.index]);
+            break;
+        }
+        ++done_;
     }
 
-    bool carry(const WriteFile& step)
+    // Writes the file; shows the constants of `shows` once it is begun.
+    void writeFile(std::size_t file, std::optional<std::size_t> shows)
     {
         // The folder is the press's before its first file, so that a busy
         // folder is not taken for an error of that file.
         folder_.take();
+        const IncludeFile& include = plan_.files[file];
         try {
-            const auto pending = folder_.begin(step.file.name);
-            if (step.shows)
-                show(*step.shows);
-            pending->commit(step.file.bytes);
+            const auto pending = folder_.begin(include.name);
+            if (shows) {
+                ++done_;
+                showConstants(plan_.passes[*shows]);
+            }
+            pending->commit(include.bytes);
         } catch (KelvaraError& error) {
-            error.setFileName(step.file.name);
+            error.setFileName(include.name);
             throw;
         }
-        record(PressStep::Kind::File, outcome_.files.size());
-        outcome_.files.push_back(step.file);
-        return true;
+        ++done_;
     }
 
-    bool carry(const ShowBox& step)
+    // Shows the constants in the result fields, and lets the fields repaint.
+    void showConstants(const PassOutcome& pass)
     {
-        record(PressStep::Kind::Information, outcome_.messages.size());
-        outcome_.messages.push_back(step.text);
-        if (window_ != nullptr)
-            window_->showInformation(step.text);
-        return true;
-    }
-
-    bool carry(const EndWithError& step)
-    {
-        end(step.error);
-        return false;
-    }
-
-    // Shows the constants of the plan's pass `pass`, and lets the fields
-    // repaint.
-    void show(std::size_t pass)
-    {
-        record(PressStep::Kind::Constants, pass);
         if (window_ == nullptr)
             return;
-        const PassOutcome& outcome = plan_.passes[pass];
-        const LoopConstants& c = outcome.result.constants;
+        const LoopConstants& c = pass.result.constants;
         window_->setResultText(ResultField::T1, decimal(c.t1));
         window_->setResultText(ResultField::T2, decimal(c.t2));
         window_->setResultText(ResultField::T3, decimal(c.t3));
-        if (hasT4(outcome.pass))
+        if (hasT4(pass.pass))
             window_->setResultText(ResultField::T4, decimal(c.t4));
         window_->setResultText(ResultField::Z, decimal(c.z));
         window_->processPendingEvents();
     }
 
-    const PressPlan& plan_;
+    // The plan as far as it was carried out.
+    PressOutcome outcome(std::optional<PressError> error)
+    {
+        std::size_t passes = 0;
+        std::size_t files = 0;
+        std::size_t messages = 0;
+        for (std::size_t i = 0; i < done_; ++i) {
+            switch (plan_.steps[i].kind) {
+            case PressStep::Kind::ReachPass:
+                ++passes;
+                break;
+            case PressStep::Kind::File:
+                ++files;
+                break;
+            case PressStep::Kind::Information:
+                ++messages;
+                break;
+            case PressStep::Kind::Constants:
+                break;
+            }
+        }
+        PressOutcome outcome;
+        outcome.inputs = plan_.inputs;
+        outcome.passes = std::move(plan_.passes);
+        outcome.passes.resize(passes);
+        outcome.files = std::move(plan_.files);
+        outcome.files.resize(files);
+        outcome.messages = std::move(plan_.messages);
+        outcome.messages.resize(messages);
+        outcome.steps = std::move(plan_.steps);
+        outcome.steps.resize(done_);
+        outcome.error = std::move(error);
+        return outcome;
+    }
+
+    PressPlan& plan_;
     CalcWindow* window_;
     PressFolder folder_;
-    PressOutcome outcome_;
+    std::size_t done_ = 0; // the steps carried out
 };
 
 } // namespace
 
-PressOutcome carryOut(const PressPlan& plan, const IncludeFolder& output, CalcWindow* window)
+PressOutcome carryOut(PressPlan plan, const IncludeFolder& output, CalcWindow* window)
 {
     return Carrier(plan, output, window).run();
 }

@@ -14,6 +14,6 @@ namespace kelvara {
 // bytes are committed) and the information boxes. A file that cannot be
 // written ends the press there with its error, as an error of the plan does.
 // Without a window nothing is shown: the outcome holds what would have been.
-PressOutcome carryOut(const PressPlan& plan, const IncludeFolder& output, CalcWindow* window);
+PressOutcome carryOut(PressPlan plan, const IncludeFolder& output, CalcWindow* window);
 
 } // namespace kelvara

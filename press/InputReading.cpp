@@ -72,11 +72,9 @@ InputReading read(const FieldTexts& texts, int position, char32_t decimalSeparat
             return refused(*refusal);
     inputs.formula = formulaFor(inputs.project, inputs.predivider);
 
-    InputReading reading;
     if (!isPlausibleRatio(inputs.ratioVhf))
-        reading.refusal = implausibleRatioMessage(xtalText);
-    reading.inputs = inputs;
-    return reading;
+        return InputReading{inputs, implausibleRatioMessage(xtalText), std::nullopt};
+    return InputReading{inputs, std::nullopt, std::nullopt};
 }
 
 } // namespace

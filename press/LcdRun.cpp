@@ -13,20 +13,17 @@ void planLcdRun(const CalcInputs& inputs, PressPlan& plan)
 {
     for (const PassOutcome& pass : crystalPasses(inputs)) {
         if (pass.error) {
-            plan.steps.emplace_back(EndWithError{*pass.error});
+            plan.error = pass.error;
             return;
         }
-        const std::size_t index = plan.passes.size();
-        plan.passes.push_back(pass);
-        plan.steps.emplace_back(ReachPass{index});
+        plan.reach(pass);
         const SearchResult& found = pass.result;
         if (!found.found) {
-            plan.steps.emplace_back(ShowBox{kNotFound});
+            plan.show(kNotFound);
             return;
         }
-        plan.steps.emplace_back(
-            WriteFile{{kLcdConstantsFile, constantsFile("", found.constants, hasT4(pass.pass))}, index});
-        plan.steps.emplace_back(WriteFile{{kLcdNopFile, nopFile(found.constants.z)}, std::nullopt});
+        plan.writeConstants({kLcdConstantsFile, constantsFile("", found.constants, hasT4(pass.pass))});
+        plan.write({kLcdNopFile, nopFile(found.constants.z)});
     }
 }
 

@@ -24,29 +24,25 @@ void planLedRun(const CalcInputs& inputs, PressPlan& plan)
     const bool vhfUhf = isVhfUhf(inputs.project);
     for (const PassOutcome& pass : crystalPasses(inputs)) {
         if (pass.error) {
-            plan.steps.emplace_back(EndWithError{*pass.error});
+            plan.error = pass.error;
             return;
         }
-        const std::size_t index = plan.passes.size();
-        plan.passes.push_back(pass);
-        plan.steps.emplace_back(ReachPass{index});
+        plan.reach(pass);
         const SearchResult& found = pass.result;
         if (pass.pass == Pass::Uhf) {
             if (!found.found) {
-                plan.steps.emplace_back(ShowBox{kUhfNotFound});
+                plan.show(kUhfNotFound);
                 return;
             }
-            plan.steps.emplace_back(
-                WriteFile{{kUhfConstantsFile, constantsFile("A", found.constants, hasT4(pass.pass))}, index});
-            plan.steps.emplace_back(ShowBox{kUhfFound});
+            plan.writeConstants({kUhfConstantsFile, constantsFile("A", found.constants, hasT4(pass.pass))});
+            plan.show(kUhfFound);
         } else if (found.found) {
-            plan.steps.emplace_back(WriteFile{
-                {kLedConstantsFile, constantsFile(vhfUhf ? "X" : "", found.constants, hasT4(pass.pass))},
-                index});
-            plan.steps.emplace_back(WriteFile{{kLedNopFile, nopFile(found.constants.z)}, std::nullopt});
-            plan.steps.emplace_back(ShowBox{vhfUhf ? kHfFound : kFound});
+            plan.writeConstants(
+                {kLedConstantsFile, constantsFile(vhfUhf ? "X" : "", found.constants, hasT4(pass.pass))});
+            plan.write({kLedNopFile, nopFile(found.constants.z)});
+            plan.show(vhfUhf ? kHfFound : kFound);
         } else {
-            plan.steps.emplace_back(ShowBox{kNotFound});
+            plan.show(kNotFound);
         }
     }
 }

@@ -13,14 +13,15 @@
 
 namespace kelvara {
 
-// One thing a press did that a user sees, in its order.
+// One thing a press does, in its order.
 struct PressStep {
     enum class Kind {
+        ReachPass,   // the press reaches passes[index]
         Constants,   // the result fields show the constants of passes[index]
-        Information, // the information box messages[index] was shown
-        File,        // the include file files[index] was written whole
+        Information, // the information box messages[index] is shown
+        File,        // the include file files[index] is written whole
     };
-    Kind kind = Kind::Constants;
+    Kind kind = Kind::ReachPass;
     std::size_t index = 0;
 };
 
@@ -32,9 +33,9 @@ struct PressError {
 };
 
 // What one press of Calculate did, as data: what it read, the passes it
-// reached, the boxes it showed, the files it wrote with their bytes, in their
-// order, and the error that ended it. The companion prints it, the page shows
-// it, the tests compare it.
+// reached, the boxes it showed, the files it wrote with their bytes, what it
+// did in its order, and the error that ended it. The companion prints it, the
+// page shows it, the tests compare it.
 struct PressOutcome {
     std::optional<CalcInputs> inputs; // none when the press ended before its first file
     std::vector<PassOutcome> passes;

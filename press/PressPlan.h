@@ -5,11 +5,10 @@
 #include "press/CalcInputs.h"
 #include "press/InputReading.h"
 #include "press/PassOutcome.h"
+#include "press/PressOutcome.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace kelvara {
@@ -17,40 +16,32 @@ namespace kelvara {
 // What a press does once its inputs are read, worked out before any of it is
 // shown or written: its steps in order, which a front end carries out (see
 // press/CarryOut.h). The searches are done by then; only the files can still
-// fail.
-
-// The press reaches the pass `pass` (an index into PressPlan::passes).
-struct ReachPass {
-    std::size_t pass = 0;
-};
-
-// Write an include file. `shows`: the pass whose constants the result fields
-// show once the file has been begun, before its bytes are committed (a
-// constants file); none for the IF table and the nop files.
-struct WriteFile {
-    IncludeFile file;
-    std::optional<std::size_t> shows;
-};
-
-// Show the information box with `text`; the press goes on when it is closed.
-struct ShowBox {
-    std::string text;
-};
-
-// The press ends with this error (a target count out of range, a conversion).
-struct EndWithError {
-    KelvaraError error;
-};
-
-using PlanStep = std::variant<ReachPass, WriteFile, ShowBox, EndWithError>;
-
+// fail. A press that is carried out to its end did all of its plan, one that
+// a file error ended a first part of it: its outcome is the plan's, cut there.
 struct PressPlan {
     // What the press read; none when it ends before its first file.
     std::optional<CalcInputs> inputs;
     // The passes searched, in order; a pass whose target count raised is not
-    // among them (its EndWithError is).
+    // among them (its error is the plan's).
     std::vector<PassOutcome> passes;
-    std::vector<PlanStep> steps;
+    // The include files in the order they are written, the boxes' texts in
+    // the order they are shown.
+    std::vector<IncludeFile> files;
+    std::vector<std::string> messages;
+    // What the press does with them, in order. A Constants step comes right
+    // before the File step of its constants file: the result fields show the
+    // constants once that file has been begun, before its bytes are committed.
+    std::vector<PressStep> steps;
+    // The error the press ends with after its steps (a target count out of
+    // range, a conversion), or none.
+    std::optional<KelvaraError> error;
+
+    void reach(PassOutcome pass);
+    void write(IncludeFile file);
+    void show(std::string message);
+    // Writes the constants file of the pass reached last, its constants shown
+    // once it is begun.
+    void writeConstants(IncludeFile file);
 };
 
 // The plan of a press whose inputs were read so.

@@ -84,6 +84,8 @@ Json stepsJson(const PressOutcome& outcome)
     Json steps = Json::array();
     for (const PressStep& step : outcome.steps) {
         switch (step.kind) {
+        case PressStep::Kind::ReachPass:
+            break; // the passes are listed on their own
         case PressStep::Kind::Constants:
             steps.push_back({{"constants", step.index}});
             break;

@@ -1,20 +1,25 @@
 // Any bytes as a field text, through the field parsing of a press: the number
 // fields' cleanNumberText/parseNumber and the predivider's isValidNumber/StrToInt.
-// Each routine is checked against the rule it implements, written out here a
-// second time in the plainest way; any difference, any other exception and any
-// sanitizer report ends the run.
+// Each routine is checked against the rule it implements: the cleaning against
+// the rule written out a second time in the plainest way, the predivider's
+// check and conversion against the same rules said another way (a regular
+// expression of the text, the standard library's conversion of its digits);
+// any difference, any other exception and any sanitizer report ends the run.
 
 #include "errors/KelvaraError.h"
 #include "tests/support/ExpectedText.h"
 #include "text/NumberText.h"
 #include "text/TextRoutines.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -37,6 +42,14 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Every character of code 1 to 32 (the NUL is one too: see trimmed()).
+const std::string kBlankOrControl = [] {
+    std::string characters(1, '\0');
+    for (char c = 1; c <= 32; ++c)
+        characters += c;
+    return characters;
+}();
 
 // The cleaning rule byte by byte: digits, points and commas (as points) are
 // single bytes in UTF-8 and never part of a longer sequence.
@@ -107,43 +120,39 @@ void checkNumberField(std::string_view text)
             text);
 }
 
-bool expectedValidNumber(std::string_view text, char separator)
+// The text without the characters of code 32 or less at its ends, as Trim
+// is checked to give it (checkTrim).
+std::string_view trimmed(std::string_view text)
 {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32U)
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32U)
-        --last;
-    if (first == last)
-        return false;
-    int separators = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        if (isDigit(text[i]))
-            continue;
-        if (text[i] != separator || ++separators > 1)
-            return false;
-    }
-    return true;
+    const std::string_view kept = text.substr(0, text.find_last_not_of(kBlankOrControl) + 1);
+    const std::size_t first = kept.find_first_not_of(kBlankOrControl);
+    return first == std::string_view::npos ? std::string_view() : kept.substr(first);
 }
 
-// Leading blanks, then at least one digit up to the end, at most 2147483647;
-// -1 for every text the conversion refuses.
+// A number of the locale: digits with at most one separator among them,
+// something at all.
+bool expectedValidNumber(std::string_view text, char separator)
+{
+    static const std::regex withPoint("[0-9]*[.]?[0-9]*");
+    static const std::regex withComma("[0-9]*[,]?[0-9]*");
+    const std::string_view rest = trimmed(text);
+    return !rest.empty() &&
+           std::regex_match(rest.begin(), rest.end(), separator == ',' ? withComma : withPoint);
+}
+
+// Blanks, then one digit or more up to the end, whose value the standard
+// library reads as at most 2147483647; -1 for every text the conversion refuses.
 std::int64_t expectedInteger(std::string_view text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-    if (pos == text.size())
+    static const std::regex digitsAfterBlanks(" *([0-9]+)");
+    std::match_results<std::string_view::const_iterator> match;
+    if (!std::regex_match(text.begin(), text.end(), match, digitsAfterBlanks))
         return -1;
+    const std::string_view digits(&*match[1].first, static_cast<std::size_t>(match[1].length()));
     std::int64_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        if (!isDigit(text[pos]))
-            return -1;
-        value = value * 10 + (text[pos] - '0');
-        if (value > 2147483647)
-            return -1;
-    }
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value > 2147483647)
+        return -1;
     return value;
 }
 

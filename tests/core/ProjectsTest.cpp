@@ -113,140 +113,62 @@ TEST(FormulaFor, LedNFactorOverflowsAt85900)
     expectError([] { formulaFor(ProjectKind::LedN, 2147483647); }, kIntegerOverflow);
 }
 
-// What the program knows of each project, pinned row by row: every front end
-// and test takes these facts from the project table, so a wrong fact here
-// would be wrong everywhere.
-struct ProjectFacts {
+// The project list as the user sees it: each item's length in characters and
+// how it begins, and the predivider text choosing it sets. The formulas are
+// the target counts' above and the runs' (RunTable.h); the passes, the IF
+// divisor and the short names are what the runs, the IF table and the
+// companion's rows press with.
+struct ProjectItem {
     const char* name;
     ProjectKind kind;
-    std::string_view shortName;
-    std::string_view predivider;
-    TimingFormula formulaForPredivider3;
-    std::vector<Pass> passes;
-    int ifDivisor;
     std::size_t itemCharacters;
     std::string_view itemStart;
+    std::string_view predivider;
 };
 
-class ProjectTable : public testing::TestWithParam<ProjectFacts> {};
+class ProjectTable : public testing::TestWithParam<ProjectItem> {};
 
-TEST_P(ProjectTable, RowHoldsItsFacts)
+TEST_P(ProjectTable, ItemAndPredividerAreTheListsOwn)
 {
-    const ProjectFacts& facts = GetParam();
-    const Project& row = projectOf(facts.kind);
-    EXPECT_EQ(row.kind, facts.kind);
-    EXPECT_EQ(row.name, facts.shortName);
-    EXPECT_EQ(row.predividerText, facts.predivider);
-    EXPECT_EQ(predividerTextFor(facts.kind), facts.predivider);
-    EXPECT_EQ(formulaFor(facts.kind, 3), facts.formulaForPredivider3);
-    EXPECT_EQ(std::vector<Pass>(row.passes.begin(), row.passes.end()), facts.passes);
-    EXPECT_EQ(row.ifDivisor, facts.ifDivisor);
-    EXPECT_EQ(row.itemText.size(), facts.itemCharacters);
-    EXPECT_EQ(row.itemText.substr(0, facts.itemStart.size()), facts.itemStart);
-    EXPECT_EQ(projectAt(static_cast<int>(facts.kind)), facts.kind);
-    EXPECT_EQ(isLcdFamily(facts.kind), facts.passes.front() == Pass::Lcd);
-    EXPECT_EQ(isVhfUhf(facts.kind), facts.passes.size() == 2);
-    EXPECT_EQ(isAtv(facts.kind), facts.ifDivisor == 100);
+    const ProjectItem& item = GetParam();
+    const Project& row = projectOf(item.kind);
+    EXPECT_EQ(row.itemText.size(), item.itemCharacters);
+    EXPECT_EQ(row.itemText.substr(0, item.itemStart.size()), item.itemStart);
+    EXPECT_EQ(predividerTextFor(item.kind), item.predivider);
+    EXPECT_EQ(projectAt(static_cast<int>(item.kind)), item.kind);
 }
-
-const Pass led = Pass::Led, uhf = Pass::Uhf, lcd = Pass::Lcd;
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, ProjectTable,
-    testing::Values(
-        ProjectFacts{"AllLed",
-                     ProjectKind::AllLed,
-                     "all-led",
-                     "1",
-                     {25000, 60, 7, 36, 0, 0, 0, 0},
-                     {led},
-                     1,
-                     84,
-                     "All LED "},
-        ProjectFacts{"VhfUhf256",
-                     ProjectKind::VhfUhf256,
-                     "vhf-uhf-256",
-                     "256",
-                     {25000, 60, 7, 36, 64000, 120, 7, 36},
-                     {led, uhf},
-                     1,
-                     77,
-                     "VHF_UHF/256 "},
-        ProjectFacts{"VhfUhf64",
-                     ProjectKind::VhfUhf64,
-                     "vhf-uhf-64",
-                     "64",
-                     {25000, 60, 7, 36, 16000, 120, 7, 36},
-                     {led, uhf},
-                     1,
-                     78,
-                     "VHF_UHF/64 "},
-        ProjectFacts{"VhfUhf128",
-                     ProjectKind::VhfUhf128,
-                     "vhf-uhf-128",
-                     "128",
-                     {25000, 60, 7, 36, 32000, 120, 7, 36},
-                     {led, uhf},
-                     1,
-                     77,
-                     "VHF_UHF/128 "},
-        ProjectFacts{"EightDigitLed",
-                     ProjectKind::EightDigitLed,
-                     "eight-digit-led",
-                     "1",
-                     {250000, 255, 8, 36, 0, 0, 0, 0},
-                     {led},
-                     1,
-                     81,
-                     "8 digit LED "},
-        ProjectFacts{"TwoDotLed",
-                     ProjectKind::TwoDotLed,
-                     "two-dot-led",
-                     "1",
-                     {25000, 60, 7, 42, 0, 0, 0, 0},
-                     {led},
-                     1,
-                     82,
-                     "2 dot LED "},
-        ProjectFacts{"Atv128",
-                     ProjectKind::Atv128,
-                     "atv-128",
-                     "1",
-                     {32000, 60, 7, 36, 0, 0, 0, 0},
-                     {led},
-                     100,
-                     82,
-                     "ATV 128 "},
-        ProjectFacts{"Atv256",
-                     ProjectKind::Atv256,
-                     "atv-256",
-                     "1",
-                     {64000, 60, 7, 36, 0, 0, 0, 0},
-                     {led},
-                     100,
-                     82,
-                     "ATV 256 "},
-        ProjectFacts{"LedN",
-                     ProjectKind::LedN,
-                     "led-n",
-                     "1",
-                     {3 * 25000, 60, 7, 36, 0, 0, 0, 0},
-                     {led},
-                     1,
-                     80,
-                     "LED:N "},
-        ProjectFacts{"AllLcd",
-                     ProjectKind::AllLcd,
-                     "all-lcd",
-                     "1",
-                     {25000, 0, 0, 0, 0, 0, 0, 0},
-                     {lcd},
-                     1,
-                     89,
-                     "All LCD "},
-        ProjectFacts{
-            "LcdN", ProjectKind::LcdN, "lcd-n", "1", {64000, 0, 0, 0, 0, 0, 0, 0}, {lcd}, 1, 86, "LCD:N "}),
+    testing::Values(ProjectItem{"AllLed", ProjectKind::AllLed, 84, "All LED ", "1"},
+                    ProjectItem{"VhfUhf256", ProjectKind::VhfUhf256, 77, "VHF_UHF/256 ", "256"},
+                    ProjectItem{"VhfUhf64", ProjectKind::VhfUhf64, 78, "VHF_UHF/64 ", "64"},
+                    ProjectItem{"VhfUhf128", ProjectKind::VhfUhf128, 77, "VHF_UHF/128 ", "128"},
+                    ProjectItem{"EightDigitLed", ProjectKind::EightDigitLed, 81, "8 digit LED ", "1"},
+                    ProjectItem{"TwoDotLed", ProjectKind::TwoDotLed, 82, "2 dot LED ", "1"},
+                    ProjectItem{"Atv128", ProjectKind::Atv128, 82, "ATV 128 ", "1"},
+                    ProjectItem{"Atv256", ProjectKind::Atv256, 82, "ATV 256 ", "1"},
+                    ProjectItem{"LedN", ProjectKind::LedN, 80, "LED:N ", "1"},
+                    ProjectItem{"AllLcd", ProjectKind::AllLcd, 89, "All LCD ", "1"},
+                    ProjectItem{"LcdN", ProjectKind::LcdN, 86, "LCD:N ", "1"}),
     test::RowName());
+
+// The groups follow from each row's passes and IF divisor: the LCD family has
+// the one LCD pass, the VHF/UHF projects a UHF pass after their first, the ATV
+// projects divide the IF by 100; only LED:N's factor grows with the predivider.
+TEST(ProjectTable, GroupsFollowFromTheRows)
+{
+    for (const Project& row : kProjects) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(isLcdFamily(row.kind), row.passes.size() == 1 && row.passes[0] == Pass::Lcd);
+        EXPECT_EQ(isVhfUhf(row.kind), row.passes.size() == 2 && row.passes[1] == Pass::Uhf);
+        EXPECT_EQ(isAtv(row.kind), row.ifDivisor == 100);
+        EXPECT_EQ(row.factorTimesPredivider, row.kind == ProjectKind::LedN);
+        EXPECT_EQ(formulaFor(row.kind, 3).cyclesPerMhz,
+                  row.formula.cyclesPerMhz * (row.factorTimesPredivider ? 3 : 1));
+        EXPECT_EQ(row.predividerText, predividerTextFor(row.kind));
+    }
+}
 
 // Every project has its row, in combo-box order, and nothing beyond them is one.
 TEST(ProjectTable, EveryPositionHasItsRowAndNoOther)
