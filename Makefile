@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build web run test expected test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
+.PHONY: all setup build web run test expected check-code test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -133,6 +133,11 @@ test-windows: windows
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# clang-format, cppcheck and clang-tidy over the sources, as CI runs them
+# (scripts/check-code.sh), on the compile commands of build/ and build-web/.
+check-code: build web
+	@bash scripts/check-code.sh build build-web
 
 clean:
 	rm -rf build build-sanitize build-arm64 build-windows build-web

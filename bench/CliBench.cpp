@@ -5,7 +5,6 @@
 // median, standard deviation and CV.
 
 #include "cli/CliOptions.h"
-#include "cli/ProjectNames.h"
 #include "cli/TableOutput.h"
 
 #include <benchmark/benchmark.h>
@@ -37,11 +36,11 @@ cli::CliOptions tableOptions(std::string_view project)
 void BM_CliTable(benchmark::State& state, std::string_view project)
 {
     const cli::CliOptions options = tableOptions(project);
-    const TableSetup setup = *cli::prepareTable(options, U'.').setup;
+    const CalcInputs inputs = *cli::prepareTable(options, U'.').inputs;
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        cli::printTable(setup, *options.xtalRange, cli::TableFormat::Text, [&bytes](std::string_view piece) {
+        cli::printTable(inputs, *options.xtalRange, cli::TableFormat::Text, [&bytes](std::string_view piece) {
             bytes += piece.size();
             benchmark::DoNotOptimize(piece.data());
             return true;

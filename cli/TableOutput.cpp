@@ -111,17 +111,24 @@ class Summary {
         std::string out;
         for (const PassSummary& summary : passes_) {
             const std::string name(passName(summary.pass));
+            // One line: the pass's name, what it counts, and how many crystals of all.
+            const auto line = [&](std::initializer_list<std::string_view> what, std::int64_t count) {
+                out += name;
+                for (const std::string_view piece : what)
+                    out += piece;
+                out += countText(count);
+                out += of;
+            };
             for (const auto& [from, to] : summary.bands) {
-                out += name + ' ' + crystalText(from);
-                if (to != from)
-                    out += " .. " + crystalText(to);
-                out += " MHz: " + countText(rowsBetween(range, from, to)) + of;
+                const std::string first = crystalText(from);
+                const std::string last = to != from ? " .. " + crystalText(to) : std::string();
+                line({" ", first, last, " MHz: "}, rowsBetween(range, from, to));
             }
-            out += name + " no solution: " + countText(summary.noSolution) + of;
+            line({" no solution: "}, summary.noSolution);
             for (const auto& [error, count] : summary.errors)
-                out += name + " error " + error + ": " + countText(count) + of;
+                line({" error ", error, ": "}, count);
             if (summary.notSearched != 0)
-                out += name + " not searched: " + countText(summary.notSearched) + of;
+                line({" not searched: "}, summary.notSearched);
         }
         return out;
     }

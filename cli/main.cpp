@@ -92,6 +92,7 @@ int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
 int run(const std::vector<std::string>& args, CheckedOutput& out)
 {
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());

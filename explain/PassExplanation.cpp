@@ -78,6 +78,7 @@ PassExplanation explainPass(const PassOutcome& outcome, const CalcInputs& inputs
         // x 10^6) seconds.
         const BinaryFraction crystal = binaryFraction(e.crystalMhz);
         if (crystal.whole != 0 && crystal.shift < 64) {
+            // cppcheck-suppress shiftTooManyBits ; Wide has 128 bits, cycles x 4 fewer than 34
             e.gateNumerator = (Wide{e.cycles} * 4) << crystal.shift;
             e.gateDenominator = Wide{crystal.whole} * 1'000'000;
         }

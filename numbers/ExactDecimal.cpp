@@ -34,6 +34,7 @@ class Natural {
     }
 
     // factor^count, in steps that keep each product within 64 bits.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as the comment above says
     void multiplyByPower(std::uint32_t factor, std::uint32_t largestStep, int count)
     {
         int stepCount = 0;
@@ -119,6 +120,7 @@ std::string wholeDigits(Wide value)
 
 } // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a quotient's terms in their order
 std::string quotientDecimal(Wide numerator, Wide denominator, int significantDigits)
 {
     const Wide whole = numerator / denominator;

@@ -105,6 +105,7 @@ Wide shiftRightSticky(Wide x, int places)
 
 // Rounds significand x 2^(exponent - 127) (the significand's top bit set; its
 // lowest bit may stand for everything below it) to the nearest Extended.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a number's parts in the order of its encoding
 Extended round(bool negative, int exponent, Wide significand)
 {
     int field = exponent + kBias;

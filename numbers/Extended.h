@@ -47,6 +47,7 @@ class Extended {
     // Exact as well; a signalling NaN becomes quiet.
     explicit constexpr Extended(double value);
 
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the 80-bit encoding's halves
     static constexpr Extended fromBits(std::uint16_t signAndExponent, std::uint64_t significand)
     {
         Extended x;
@@ -154,6 +155,7 @@ constexpr std::partial_ordering operator<=>(Extended a, Extended b)
     // Same sign: the encodings order the magnitudes, denormals below normals.
     const auto order = a.exponentField() != b.exponentField() ? a.exponentField() <=> b.exponentField()
                                                               : a.significand_ <=> b.significand_;
+    // cppcheck-suppress compareBoolExpressionWithInt ; 0 <=> order turns a three-way order round
     return a.isNegative() ? 0 <=> order : order;
 }
 

@@ -21,6 +21,7 @@ constexpr void timesTen(BigNumber& number)
     for (auto& limb : number) {
         const auto product = Wide{limb} * 10 + carry;
         limb = static_cast<std::uint64_t>(product);
+        // cppcheck-suppress shiftTooManyBits ; the product is Wide, 128 bits
         carry = static_cast<std::uint64_t>(product >> 64);
     }
 }

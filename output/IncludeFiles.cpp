@@ -63,6 +63,7 @@ void appendDecimal(std::string& text, std::uint64_t value)
 // Appends a value line of a constants file: `prefix`, "T" and the line's
 // number, ten blanks, "equ", seven blanks, a point and the value in decimal,
 // and CR LF.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): in the line's order
 void appendEquLine(std::string& text, std::string_view prefix, char number, std::uint8_t value)
 {
     text += prefix;

@@ -87,6 +87,7 @@ int IncludeCheck::exitStatus() const
     return status;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): before, then after, as a diff takes them
 std::vector<std::string> changedLines(std::string_view before, std::string_view after)
 {
     const std::vector<std::string_view> a = linesOf(before);

@@ -33,6 +33,7 @@ InputReading refused(std::string_view message)
 
 // The steps that raise nothing but the errors of the conversions, or end at
 // an input check.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): readInputs' own parameters, passed on in their order
 InputReading read(const FieldTexts& texts, int position, char32_t decimalSeparator, CrystalSource crystal)
 {
     const bool press = crystal == CrystalSource::Field;

@@ -5,8 +5,8 @@
 namespace kelvara {
 
 namespace {
-const std::string kNotFound = "Calculation was completed, but solution as NOT found...\n"
-                              "            Try different parameters, please.";
+const std::string kLcdNotFound = "Calculation was completed, but solution as NOT found...\n"
+                                 "            Try different parameters, please.";
 } // namespace
 
 void planLcdRun(const CalcInputs& inputs, PressPlan& plan)
@@ -19,7 +19,7 @@ void planLcdRun(const CalcInputs& inputs, PressPlan& plan)
         plan.reach(pass);
         const SearchResult& found = pass.result;
         if (!found.found) {
-            plan.show(kNotFound);
+            plan.show(kLcdNotFound);
             return;
         }
         plan.writeConstants({kLcdConstantsFile, constantsFile("", found.constants, hasT4(pass.pass))});

@@ -6,6 +6,7 @@
 
 namespace kelvara {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): A, B and C in the order the formula names them
 std::uint8_t ledSearchStart(std::int32_t a, std::int32_t b, std::int32_t c, TargetCount target)
 {
     return coarseSearchStart([=](std::uint8_t t1) { return ledCycleCount(a, b, c, t1, 255, 255, 0); },

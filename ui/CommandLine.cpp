@@ -101,6 +101,7 @@ bool displayMayExist(const QStringList& arguments, const std::function<QByteArra
     return false;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): in the caption's order
 QString captionWithFolder(const QString& caption, const QString& folder, const QString& home)
 {
     QString shown = folder;

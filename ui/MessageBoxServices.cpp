@@ -14,6 +14,7 @@
 
 namespace kelvara {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): title, then text, as QMessageBox takes them
 KelvaraMessageBox::KelvaraMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
     : QMessageBox(icon, title, QString(), Ok, parent)
 {

@@ -54,6 +54,8 @@ class Tform1 : public QWidget, public CalcWindow {
     void showInformation(std::string_view text) override;
     void setWaitCursor() override;
     void restoreCursor() override;
+    // cppcheck-suppress virtualCallInConstructor ; formCreate lets the window's own events through as it is
+    // made
     void processPendingEvents() override;
     void waitForFolder(std::chrono::milliseconds time) override;
 
