@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcli11-dev nlohmann-json3-dev hyperfine
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy cppcheck
   locales fonts-liberation
   xvfb xauth x11-utils imagemagick
   scdoc librsvg2-bin
