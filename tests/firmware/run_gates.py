@@ -9,11 +9,15 @@ row's field texts with exact fractions. Then each constant of the files
 written one off (a T line's number one more, or one less at 255; one nop line
 more, or one less at Z = 8) must give a count other than the target.
 
-    run_gates.py --press-table PROGRAM --cli KELVARA_CLI [--runner wine] [--jobs N]
+    run_gates.py --press-table PROGRAM --cli KELVARA_CLI [--runner wine]
+                 [--gpasm GPASM] [--gpsim GPSIM] [--jobs N]
 
 --press-table is kelvara_press_table (its "runs" rows and "projects"), --cli
 the companion to press with, started through --runner when given (wine for
-kelvara-cli.exe). Exit status 0 when every check holds, 1 otherwise."""
+kelvara-cli.exe); --jobs rows are checked side by side. The rows must reach
+every project, both passes of the VHF/UHF projects, Z = 0 and Z = 8 and loop
+constants of 1 and 255 in both families. Exit status 0 when every check
+holds, 1 otherwise."""
 
 import argparse
 import concurrent.futures
@@ -28,8 +32,6 @@ import time
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-GPASM = '/usr/bin/gpasm'
-GPSIM = '/usr/bin/gpsim'
 
 # The project table as the firmware sees it, by index: the family's routine
 # and, for each pass, its cycles per MHz and the loop formula's A, B and C
@@ -147,12 +149,12 @@ def symbols(listing):
     return found
 
 
-def count_cycles(family, folder, gates, extra_defines):
+def count_cycles(args, family, folder, gates, extra_defines):
     """Assembles the family's routine on the folder's files and runs it in
     gpsim; returns {gate label: cycles from the label to the one ending it}."""
     source = os.path.join(HERE, family + '.asm')
     hex_file = os.path.join(folder, 'gates.hex')
-    done = run([GPASM, '-I', HERE, *extra_defines, '-o', hex_file, source], folder)
+    done = run([args.gpasm, '-I', HERE, *extra_defines, '-o', hex_file, source], folder)
     said = (done.stdout + done.stderr).decode('utf-8', 'replace')
     if done.returncode != 0 or said.strip():
         raise Failure(f'gpasm {os.path.basename(source)} (exit {done.returncode}):\n{said}')
@@ -168,7 +170,7 @@ def count_cycles(family, folder, gates, extra_defines):
     script.append('quit')
     with open(os.path.join(folder, 'gates.stc'), 'w') as commands:
         commands.write('\n'.join(script) + '\n')
-    done = run([GPSIM, '-i', '-c', 'gates.stc'], folder)
+    done = run([args.gpsim, '-i', '-c', 'gates.stc'], folder)
     out = done.stdout.decode('utf-8', 'replace')
     values = [int(value) for value in re.findall(r'^\*\*gpsim> (\d+) = 0x[0-9A-F]+$', out, re.M)]
     pcs = [int(value, 16) for value in re.findall(r'^pc = 0x([0-9A-F]+)$', out, re.M | re.I)]
@@ -206,7 +208,8 @@ def one_off_variants(folder, pass_name):
 
 
 def check_row(args, row, project_names):
-    """Checks one row; returns (lines to report, failures)."""
+    """Checks one row; returns the lines to report, the failures, and the
+    passes checked with their constants."""
     project, fields = row['project'], row['fields']
     family, project_passes = PROJECTS[project]
     report, failures = [], []
@@ -221,7 +224,7 @@ def check_row(args, row, project_names):
                 failures.append(f'{pass_name} pass: kelvara-cli\'s target is {cli_target}, the exact one {target}')
             passes[pass_name] = (target, constants, project_passes[pass_name][1])
         gates = [GATE_LABELS[(family, pass_name)] for pass_name in passes]
-        counted = count_cycles(family, press_folder, gates, defines(family, passes))
+        counted = count_cycles(args, family, press_folder, gates, defines(family, passes))
         for pass_name, (target, constants, _) in passes.items():
             cycles = counted[GATE_LABELS[(family, pass_name)]]
             shown = ' '.join(f'{key}={value}' for key, value in constants.items())
@@ -237,11 +240,11 @@ def check_row(args, row, project_names):
                 shutil.copytree(press_folder, variant)
                 with open(os.path.join(variant, name), 'wb') as f:
                     f.write(data)
-                cycles = count_cycles(family, variant, gates, defines(family, passes))[gate]
+                cycles = count_cycles(args, family, variant, gates, defines(family, passes))[gate]
                 report.append(f'{row["name"]}: {pass_name} pass with {what}: {cycles} cycles')
                 if cycles == target:
                     failures.append(f'{pass_name} pass with {what}: still the target, {cycles} cycles')
-    return report, failures, set(passes), {pass_name: constants for pass_name, (_, constants, _) in passes.items()}
+    return report, failures, {pass_name: constants for pass_name, (_, constants, _) in passes.items()}
 
 
 def main():
@@ -249,6 +252,8 @@ def main():
     parser.add_argument('--press-table', required=True)
     parser.add_argument('--cli', required=True)
     parser.add_argument('--runner', default='')
+    parser.add_argument('--gpasm', default='/usr/bin/gpasm')
+    parser.add_argument('--gpsim', default='/usr/bin/gpsim')
     parser.add_argument('--jobs', type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args()
     # The companion runs in a folder of its own.
@@ -266,14 +271,14 @@ def main():
         futures = [(row, pool.submit(check_row, args, row, project_names)) for row in rows]
         for row, future in futures:
             try:
-                report, failures, passes, constants = future.result()
+                report, failures, passes = future.result()
             except Failure as failure:
-                report, failures, passes, constants = [], [str(failure)], set(), {}
+                report, failures, passes = [], [str(failure)], {}
             print('\n'.join(report))
             for failure in failures:
                 print(f'FAILED {row["name"]}: {failure}')
             failed |= bool(failures)
-            covered += [(row['project'], pass_name, constants[pass_name]) for pass_name in passes]
+            covered += [(row['project'], pass_name, constants) for pass_name, constants in passes.items()]
 
     # What the rows must reach between them: every project, both passes of
     # the VHF/UHF projects, Z = 0 and Z = 8 and loop constants of 1 and 255 in
