@@ -7,7 +7,8 @@ gpsim runs it headless: the cycles from each gate's first instruction to its
 return must be the pass's target exactly, the target computed here from the
 row's field texts with exact fractions. Then each constant of the files
 written one off (a T line's number one more, or one less at 255; one nop line
-more, or one less at Z = 8) must give a count other than the target.
+more, or one less at Z = 8) must miss the target, by just what the loop formula
+gives for the wrong constant.
 
     run_gates.py --press-table PROGRAM --cli KELVARA_CLI [--runner wine]
                  [--gpasm GPASM] [--gpsim GPSIM] [--jobs N]
@@ -101,6 +102,15 @@ def target_of(project, pass_name, fields):
     return nearest_even(product)
 
 
+def cycles_of(family, formula, k):
+    """The loop formula's count for the constants k (T1..T4, Z)."""
+    if family == 'lcd':
+        return k['T3'] * (k['T2'] * (4 + 9 * k['T1']) + 4) + 5 + 9 * k['T4'] + k['Z']
+    prefix = 'UHF_' if 'UHF_OUTER' in formula else ''
+    a, b, c = (formula[prefix + name] for name in ('OUTER', 'INNER', 'BASE'))
+    return a * (b * (c + 3 * k['T1']) + 6 + 3 * k['T2']) + 12 + 3 * k['T3'] + k['Z']
+
+
 def run(command, cwd, timeout=60):
     try:
         return subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
@@ -182,8 +192,8 @@ def count_cycles(args, family, folder, gates, extra_defines):
 
 
 def one_off_variants(folder, pass_name):
-    """Each constant of the pass's files written one off: (what changed,
-    file name, its new bytes)."""
+    """Each constant of the pass's files written one off: (the constant, its
+    wrong value, the file's name, its new bytes)."""
     variants = []
     for name in PASS_FILES[pass_name]:
         with open(os.path.join(folder, name), 'rb') as f:
@@ -193,7 +203,7 @@ def one_off_variants(folder, pass_name):
                 raise Failure(f'{name} holds a line other than "          nop": {lines}')
             fewer = len(lines) == 8
             changed = lines[:-1] if fewer else lines + [NOP_LINE]
-            variants.append((f'{name} with {len(changed)} nops', name, b''.join(changed)))
+            variants.append(('Z', len(changed), name, b''.join(changed)))
             continue
         matches = [EQU_LINE.match(line) for line in lines]
         if not lines or not all(matches):
@@ -203,7 +213,8 @@ def one_off_variants(folder, pass_name):
             wrong = value - 1 if value == 255 else value + 1
             changed = list(lines)
             changed[i] = match.group(1) + str(wrong).encode() + b'\r\n'
-            variants.append((f'{match.group(1).split()[0].decode()} = {wrong} in {name}', name, b''.join(changed)))
+            # XT1 and AT1 are the VHF and UHF passes' T1.
+            variants.append((match.group(1).split()[0].decode()[-2:], wrong, name, b''.join(changed)))
     return variants
 
 
@@ -226,24 +237,27 @@ def check_row(args, row, project_names):
         gates = [GATE_LABELS[(family, pass_name)] for pass_name in passes]
         counted = count_cycles(args, family, press_folder, gates, defines(family, passes))
         for pass_name, (target, constants, _) in passes.items():
-            cycles = counted[GATE_LABELS[(family, pass_name)]]
+            gate = GATE_LABELS[(family, pass_name)]
+            cycles = counted[gate]
             shown = ' '.join(f'{key}={value}' for key, value in constants.items())
-            report.append(f'{row["name"]}: {pass_name} pass {shown}: {cycles} cycles, target {target}')
             if cycles != target:
                 failures.append(f'{pass_name} pass ({shown}): the gate runs {cycles} cycles, the target is {target}')
-        # The same routine on the files with one constant one off.
-        for pass_name, (target, _, _) in passes.items():
-            gate = GATE_LABELS[(family, pass_name)]
-            for what, name, data in one_off_variants(press_folder, pass_name):
+            # The same routine on the files with one constant one off.
+            missed = []
+            for key, value, name, data in one_off_variants(press_folder, pass_name):
                 variant = os.path.join(folder, 'variant')
                 shutil.rmtree(variant, ignore_errors=True)
                 shutil.copytree(press_folder, variant)
                 with open(os.path.join(variant, name), 'wb') as f:
                     f.write(data)
-                cycles = count_cycles(args, family, variant, gates, defines(family, passes))[gate]
-                report.append(f'{row["name"]}: {pass_name} pass with {what}: {cycles} cycles')
-                if cycles == target:
-                    failures.append(f'{pass_name} pass with {what}: still the target, {cycles} cycles')
+                wrong = count_cycles(args, family, variant, gates, defines(family, passes))[gate]
+                missed.append(f'{key}={value} {wrong}')
+                formula = cycles_of(family, passes[pass_name][2], dict(constants, **{key: value}))
+                if wrong == target or wrong != formula:
+                    failures.append(f'{pass_name} pass with {key}={value}: {wrong} cycles, the formula '
+                                    f'{formula}, the target {target}')
+            report.append(f'{row["name"]}: {pass_name} pass {shown}: {cycles} cycles, target {target}; '
+                          f'one off: {", ".join(missed)}')
     return report, failures, {pass_name: constants for pass_name, (_, constants, _) in passes.items()}
 
 
