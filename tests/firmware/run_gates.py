@@ -191,36 +191,39 @@ def count_cycles(args, family, folder, gates, extra_defines):
     return {gate: values[2 * i + 1] - values[2 * i] for i, gate in enumerate(gates)}
 
 
-def one_off_variants(folder, pass_name):
-    """Each constant of the pass's files written one off: (the constant, its
+def read_pass_files(folder, pass_name):
+    """The constants the pass's files hold (T1..T4 by their place, Z as the
+    count of nop lines), and each of them written one off: (the constant, its
     wrong value, the file's name, its new bytes)."""
-    variants = []
+    constants, variants = {}, []
     for name in PASS_FILES[pass_name]:
         with open(os.path.join(folder, name), 'rb') as f:
             lines = f.read().splitlines(keepends=True)
         if name.startswith('z4'):
             if any(line != NOP_LINE for line in lines):
                 raise Failure(f'{name} holds a line other than "          nop": {lines}')
-            fewer = len(lines) == 8
-            changed = lines[:-1] if fewer else lines + [NOP_LINE]
+            constants['Z'] = len(lines)
+            changed = lines[:-1] if len(lines) == 8 else lines + [NOP_LINE]
             variants.append(('Z', len(changed), name, b''.join(changed)))
             continue
         matches = [EQU_LINE.match(line) for line in lines]
         if not lines or not all(matches):
             raise Failure(f'{name} holds a line that is no "NAME equ .VALUE" line: {lines}')
         for i, match in enumerate(matches):
+            # XT1 and AT1 are the VHF and UHF passes' T1.
+            key = match.group(1).split()[0].decode()[-2:]
             value = int(match.group(2))
+            constants[key] = value
             wrong = value - 1 if value == 255 else value + 1
             changed = list(lines)
             changed[i] = match.group(1) + str(wrong).encode() + b'\r\n'
-            # XT1 and AT1 are the VHF and UHF passes' T1.
-            variants.append((match.group(1).split()[0].decode()[-2:], wrong, name, b''.join(changed)))
-    return variants
+            variants.append((key, wrong, name, b''.join(changed)))
+    return constants, variants
 
 
 def check_row(args, row, project_names):
     """Checks one row; returns the lines to report, the failures, and the
-    passes checked with their constants."""
+    passes checked with the constants of their files."""
     project, fields = row['project'], row['fields']
     family, project_passes = PROJECTS[project]
     report, failures = [], []
@@ -236,15 +239,21 @@ def check_row(args, row, project_names):
             passes[pass_name] = (target, constants, project_passes[pass_name][1])
         gates = [GATE_LABELS[(family, pass_name)] for pass_name in passes]
         counted = count_cycles(args, family, press_folder, gates, defines(family, passes))
-        for pass_name, (target, constants, _) in passes.items():
+        checked = {}
+        for pass_name, (target, shown_constants, formula) in passes.items():
             gate = GATE_LABELS[(family, pass_name)]
             cycles = counted[gate]
+            constants, variants = read_pass_files(press_folder, pass_name)
+            # The UHF pass's Z is in no file: the gate takes the one shown.
+            constants.setdefault('Z', shown_constants['Z'])
+            checked[pass_name] = constants
             shown = ' '.join(f'{key}={value}' for key, value in constants.items())
             if cycles != target:
-                failures.append(f'{pass_name} pass ({shown}): the gate runs {cycles} cycles, the target is {target}')
+                failures.append(f'{pass_name} pass on files with {shown}: the gate runs {cycles} cycles, '
+                                f'the target is {target}')
             # The same routine on the files with one constant one off.
             missed = []
-            for key, value, name, data in one_off_variants(press_folder, pass_name):
+            for key, value, name, data in variants:
                 variant = os.path.join(folder, 'variant')
                 shutil.rmtree(variant, ignore_errors=True)
                 shutil.copytree(press_folder, variant)
@@ -252,13 +261,13 @@ def check_row(args, row, project_names):
                     f.write(data)
                 wrong = count_cycles(args, family, variant, gates, defines(family, passes))[gate]
                 missed.append(f'{key}={value} {wrong}')
-                formula = cycles_of(family, passes[pass_name][2], dict(constants, **{key: value}))
-                if wrong == target or wrong != formula:
-                    failures.append(f'{pass_name} pass with {key}={value}: {wrong} cycles, the formula '
-                                    f'{formula}, the target {target}')
-            report.append(f'{row["name"]}: {pass_name} pass {shown}: {cycles} cycles, target {target}; '
+                expected = cycles_of(family, formula, dict(constants, **{key: value}))
+                if wrong == target or wrong != expected:
+                    failures.append(f'{pass_name} pass with {key}={value}: {wrong} cycles, the formula gives '
+                                    f'{expected}, the target is {target}')
+            report.append(f'{row["name"]}: {pass_name} pass on files with {shown}: {cycles} cycles, target {target}; '
                           f'one off: {", ".join(missed)}')
-    return report, failures, {pass_name: constants for pass_name, (_, constants, _) in passes.items()}
+    return report, failures, checked
 
 
 def main():
