@@ -2,7 +2,7 @@
 ; the ATV projects, LED:N), built on the include files a press wrote into the
 ; folder given with -I: t1234led.inc (T1, T2, T3), z4led.inc (Z nop lines) and
 ; iftable.inc. The pass's formula constants come from the command line:
-;   gpasm -I FOLDER -D OUTER=60 -D INNER=7 -D BASE=36 led.asm
+;   gpasm -I FOLDER -D OUTER=.60 -D INNER=.7 -D BASE=.36 led.asm
 ; From gate to gateEnd the routine runs
 ;   OUTER*(INNER*(BASE + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z
 ; cycles; the check (run_gates.py) counts them in gpsim between the two labels.

@@ -142,9 +142,9 @@ def defines(family, passes):
     pass line gives it)."""
     words = []
     for pass_name, (_, constants, formula) in passes.items():
-        words += [f'-D{name}={value}' for name, value in formula.items()]
+        words += [f'-D{name}=.{value}' for name, value in formula.items()]
         if family == 'vhf_uhf':
-            words += ['-DVHF=1'] if pass_name == 'led' else [f'-DUHF_Z={constants["Z"]}']
+            words += ['-DVHF=1'] if pass_name == 'led' else [f'-DUHF_Z=.{constants["Z"]}']
     return words
 
 

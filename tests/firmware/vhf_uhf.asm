@@ -4,8 +4,8 @@
 ; pass's Z, which no file holds: the firmware's author types the Z that the
 ; press shows, here given as UHF_Z. Each gate is assembled when its pass
 ; found constants (-D VHF, -D UHF_Z=n), with its pass's formula constants:
-;   gpasm -I FOLDER -D VHF -D OUTER=60 -D INNER=7 -D BASE=36
-;         -D UHF_Z=1 -D UHF_OUTER=120 -D UHF_INNER=7 -D UHF_BASE=36 vhf_uhf.asm
+;   gpasm -I FOLDER -D VHF -D OUTER=.60 -D INNER=.7 -D BASE=.36
+;         -D UHF_Z=.1 -D UHF_OUTER=.120 -D UHF_INNER=.7 -D UHF_BASE=.36 vhf_uhf.asm
 ; From vhfGate to vhfGateEnd the routine runs
 ;   OUTER*(INNER*(BASE + 3*XT1) + 6 + 3*XT2) + 12 + 3*XT3 + Z
 ; cycles, from uhfGate to uhfGateEnd
