@@ -243,13 +243,18 @@ def check_row(args, row, project_names):
         for pass_name, (target, shown_constants, formula) in passes.items():
             gate = GATE_LABELS[(family, pass_name)]
             cycles = counted[gate]
-            constants, variants = read_pass_files(press_folder, pass_name)
+            whose = 'on files with'
+            try:
+                constants, variants = read_pass_files(press_folder, pass_name)
+            except Failure as failure:
+                failures.append(str(failure))
+                constants, variants, whose = dict(shown_constants), [], 'shown as'
             # The UHF pass's Z is in no file: the gate takes the one shown.
             constants.setdefault('Z', shown_constants['Z'])
             checked[pass_name] = constants
             shown = ' '.join(f'{key}={value}' for key, value in constants.items())
             if cycles != target:
-                failures.append(f'{pass_name} pass on files with {shown}: the gate runs {cycles} cycles, '
+                failures.append(f'{pass_name} pass {whose} {shown}: the gate runs {cycles} cycles, '
                                 f'the target is {target}')
             # The same routine on the files with one constant one off.
             missed = []
@@ -265,7 +270,7 @@ def check_row(args, row, project_names):
                 if wrong == target or wrong != expected:
                     failures.append(f'{pass_name} pass with {key}={value}: {wrong} cycles, the formula gives '
                                     f'{expected}, the target is {target}')
-            report.append(f'{row["name"]}: {pass_name} pass on files with {shown}: {cycles} cycles, target {target}; '
+            report.append(f'{row["name"]}: {pass_name} pass {whose} {shown}: {cycles} cycles, target {target}; '
                           f'one off: {", ".join(missed)}')
     return report, failures, checked
 
