@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the tests, the benchmarks,
 # the fuzzers, the package checks, the arm64 cross build (its compiler and
-# runtime libraries, qemu-user to run it) and the Windows companion (cross
-# compiler, wine to test it, zip to pack it) need and the machine does not have yet;
-# then makes sure the comma-locale used by the tests exists. Safe to run again:
-# it installs nothing that is already there, and then asks dpkg only once.
+# runtime libraries, qemu-user to run it), the Windows companion (cross
+# compiler, wine to test it, zip to pack it) and the check of the gate routines
+# (gputils' assembler gpasm, the simulator gpsim) need and the machine does not
+# have yet; then makes sure the comma-locale used by the tests exists. Safe to
+# run again: it installs nothing that is already there, and then asks dpkg only
+# once.
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,7 @@ packages=(
   g++-aarch64-linux-gnu qemu-user
   g++-mingw-w64-x86-64-posix wine wine64 zip
   emscripten chromium chromium-driver python3-selenium
+  gputils gpsim
 )
 
 # One dpkg-query for all of them; a package dpkg has never heard of is not listed.

@@ -3,7 +3,10 @@
 #   scripts/test-windows.sh WINDOWS-TESTS.exe KELVARA-CLI.exe CLI-TESTS
 # first the Windows code's own tests, then the companion's tests (a Linux
 # program that compares each run of the program with the core's own press)
-# against the Windows kelvara-cli.exe, which they start through wine.
+# against the Windows kelvara-cli.exe, which they start through wine, and
+# beside them the check of the gate routines (tests/firmware/run_gates.py) on
+# the include files kelvara-cli.exe writes, with the press table
+# (kelvara_press_table) that is built beside CLI-TESTS.
 #
 # Headless: no display is used. Wine keeps its Windows folder (the prefix) in
 # build-windows/wine, made on the first run; the wine server is kept running
@@ -67,6 +70,11 @@ for ((i = 0; i < shards; ++i)); do
   ) >"$logs/$i" 2>&1 &
   pids+=($!)
 done
+# The gate check in the first prefix, once every shard has its copy of it: it
+# switches no settings.
+/usr/bin/python3 tests/firmware/run_gates.py --press-table "$(dirname "$cli_tests")/kelvara_press_table" \
+  --cli "$exe" --runner wine --jobs 2 >"$logs/gates" 2>&1 &
+gates=$!
 failed=0
 for ((i = 0; i < shards; ++i)); do
   wait "${pids[$i]}" || failed=1
@@ -74,6 +82,11 @@ for ((i = 0; i < shards; ++i)); do
   cat "$logs/$i"
   rm -rf "$WINEPREFIX-shard$i"
 done
+gates_failed=0
+wait $gates || gates_failed=1
+echo "test-windows: the gate routines on kelvara-cli.exe's files:"
+cat "$logs/gates"
 rm -rf "$logs"
 [ $failed -eq 0 ] || { echo "test-windows: the companion's tests failed" >&2; exit 1; }
+[ $gates_failed -eq 0 ] || { echo "test-windows: the gate routines' check failed" >&2; exit 1; }
 echo "test-windows: passed in $((SECONDS - started)) s"

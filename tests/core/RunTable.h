@@ -28,6 +28,9 @@ struct RunCase {
     std::map<std::string, std::string> files;
     std::string ifText = "10";
     std::string ifTable = kIfTable10;
+    // The predivider's text where the row sets one (LED:N); the VHF/UHF rows
+    // hold their project's, as choosing it in the window sets.
+    std::string divide = "";
 };
 
 inline const std::string kOne = "1000000";
@@ -75,6 +78,15 @@ inline const std::vector<RunCase> kRunCases = {
             {kLedDone},
             "161 184 30  0",
             {{"t1234led.inc", equLines("", {161, 184, 30})}, {"z4led.inc", ""}}},
+    // The smallest count of the formula, 16935: every loop constant 1, no nop.
+    RunCase{"AllLedSmallestCountConstantsOne",
+            0,
+            "0.6774",
+            kOne,
+            kOne,
+            {kLedDone},
+            "1 1 1  0",
+            {{"t1234led.inc", equLines("", {1, 1, 1})}, {"z4led.inc", ""}}},
     RunCase{"EightDigit4MHz",
             4,
             "4",
@@ -93,6 +105,16 @@ inline const std::vector<RunCase> kRunCases = {
             {{"t1234led.inc", equLines("", {221, 144, 42})}, {"z4led.inc", nopLines(2)}},
             "38.9",
             ifTableLines("38.900000", "0097F4")},
+    RunCase{"Atv256",
+            7,
+            "4",
+            kOne,
+            kOne,
+            {kLedDone},
+            "171 139 9  1",
+            {{"t1234led.inc", equLines("", {171, 139, 9})}, {"z4led.inc", nopLines(1)}},
+            "10",
+            ifTableLines("10.000000", "002710")},
     RunCase{"TwoDot10MHz",
             5,
             "10",
@@ -101,6 +123,20 @@ inline const std::vector<RunCase> kRunCases = {
             {kLedDone},
             "161 161 49  1",
             {{"t1234led.inc", equLines("", {161, 161, 49})}, {"z4led.inc", nopLines(1)}}},
+    // Predivider 2 doubles the factor: 50000 * 7.5685 is 378425, the largest
+    // count of the formula, with T1 at its search bound, T2 and T3 at 255 and
+    // eight nops.
+    RunCase{"LedNLargestCount",
+            8,
+            "7.5685",
+            kOne,
+            kOne,
+            {kLedDone},
+            "251 255 255  8",
+            {{"t1234led.inc", equLines("", {251, 255, 255})}, {"z4led.inc", nopLines(8)}},
+            "10",
+            kIfTable10,
+            "2"},
     RunCase{"VhfUhf64BothPasses",
             2,
             "10",
@@ -172,6 +208,14 @@ inline const std::vector<RunCase> kRunCases = {
             {},
             "11 1 37 254 0",
             {{"t1234lcd.inc", equLines("", {11, 1, 37, 254})}, {"z4lcd.inc", ""}}},
+    RunCase{"LcdNSmallestTarget",
+            10,
+            "0.5",
+            "500000",
+            kOne,
+            {},
+            "11 1 128 255 4",
+            {{"t1234lcd.inc", equLines("", {11, 1, 128, 255})}, {"z4lcd.inc", nopLines(4)}}},
     RunCase{"LcdNLargestTarget",
             10,
             "20",
@@ -193,6 +237,8 @@ inline RecordingWindow windowFor(const RunCase& c)
     window.setField(InputField::IF, c.ifText);
     if (c.project >= 1 && c.project <= 3)
         window.setField(InputField::Divide, c.project == 1 ? "256" : c.project == 2 ? "64" : "128");
+    if (!c.divide.empty())
+        window.setField(InputField::Divide, c.divide);
     return window;
 }
 
