@@ -17,13 +17,16 @@ endif()")
 install(FILES ${KELVARA_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvara/web)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${kelvara_doc_dir})
 
-# A native package keeps its changelog as changelog.gz.
+# A native package keeps its changelog as changelog.gz, made from CHANGELOG.md.
+set(changelog ${PROJECT_BINARY_DIR}/changelog)
 set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_command(
   OUTPUT ${changelog_gz}
-  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-  COMMENT "Compressing the package changelog"
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUTPUT=${changelog}
+          -DMAINTAINER=${KELVARA_PACKAGE_MAINTAINER} -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${changelog} ${changelog_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  COMMENT "Making the package changelog from CHANGELOG.md"
   VERBATIM)
 add_custom_target(kelvara_changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${changelog_gz} DESTINATION ${kelvara_doc_dir})

@@ -1,0 +1,46 @@
+# Writes the Debian changelog of the package from CHANGELOG.md:
+#   cmake -DSOURCE=CHANGELOG.md -DOUTPUT=changelog -DMAINTAINER="Name <mail>" -P DebianChangelog.cmake
+# Each "## VERSION (YYYY-MM-DD)" heading is an entry, each "- " item of its
+# list a "  * " change (its further lines indented by four), dated at noon UTC.
+
+file(STRINGS ${SOURCE} lines ENCODING UTF-8)
+
+# The day of the week of a date (Zeller's congruence), as Debian dates name it.
+function(week_day year month day out)
+  if(month LESS 3)
+    math(EXPR month "${month} + 12")
+    math(EXPR year "${year} - 1")
+  endif()
+  math(EXPR k "${year} % 100")
+  math(EXPR j "${year} / 100")
+  math(EXPR h "(${day} + (13 * (${month} + 1)) / 5 + ${k} + ${k} / 4 + ${j} / 4 + 5 * ${j}) % 7")
+  set(names Sat Sun Mon Tue Wed Thu Fri)
+  list(GET names ${h} name)
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(text "")
+set(trailer "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    set(version ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_2})
+    math(EXPR month "${CMAKE_MATCH_3}")
+    math(EXPR day "${CMAKE_MATCH_4}")
+    week_day(${year} ${month} ${day} name)
+    math(EXPR index "${month} - 1")
+    list(GET months ${index} month_name)
+    string(APPEND text "${trailer}kelvara (${version}) unstable; urgency=medium\n\n")
+    set(trailer "\n -- ${MAINTAINER}  ${name}, ${CMAKE_MATCH_4} ${month_name} ${year} 12:00:00 +0000\n\n")
+  elseif(trailer AND line MATCHES "^- (.*)$")
+    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+  elseif(trailer AND line MATCHES "^  (.*)$")
+    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(NOT trailer)
+  message(FATAL_ERROR "${SOURCE}: no release")
+endif()
+string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+file(WRITE ${OUTPUT} "${text}${trailer}")
