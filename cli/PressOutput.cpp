@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "errors/KelvaraError.h"
+#include "explain/Calibration.h"
 #include "explain/PassExplanation.h"
 #include "text/TextRoutines.h"
 
@@ -44,6 +45,9 @@ std::string pressText(const PressReport& report, bool explain)
         text += ' ';
         appendConstants(text, pass.pass, pass.result);
         text += '\n';
+        if (pass.result.found)
+            for (const std::string& line : calibrationLines(calibratePass(pass, *outcome.inputs)))
+                text += "  " + line + "\n";
         if (explain)
             for (const std::string& line : explanationLines(explainPass(pass, *outcome.inputs)))
                 text += "  " + line + "\n";

@@ -9,8 +9,9 @@ namespace kelvara::cli {
 // Appends "T1=42 T2=210 T3=148 Z=1" (T4 too for an LCD pass), or "no solution".
 void appendConstants(std::string& out, Pass pass, const SearchResult& result);
 
-// The text report of a press for stdout: one line per pass (with `explain`,
-// followed by its explanation, each line indented by two blanks), one per
+// The text report of a press for stdout: one line per pass (followed, when it
+// found constants, by what they do for the calibration and, with `explain`, by
+// its explanation, each line indented by two blanks), one per
 // include file, then the messages as the window shows them, and after a pass
 // without a solution the line that names the nearest crystals with one.
 std::string pressText(const PressReport& report, bool explain = false);

@@ -51,6 +51,23 @@ Json explanationJson(const PassExplanation& e)
             {"lines", explanationLines(e)}};
 }
 
+Json calibrationJson(const PassCalibration& c)
+{
+    const auto ppm = [](const std::optional<ExactFraction>& value) {
+        return value ? Json(ppmText(*value)) : Json(nullptr);
+    };
+    return {{"readings", c.pass == Pass::Uhf ? "UHF" : "VHF"},
+            {"expected", exactDecimal(c.expected)},
+            {"observed", exactDecimal(c.observed)},
+            {"correction_ppm", ppm(c.correction)},
+            {"deviation_ppm", ppm(c.deviation)},
+            {"cycle_ppm", ppmText(c.cycle)},
+            {"left_ppm", ppmText(c.left)},
+            {"within_half_cycle", c.withinHalfCycle},
+            {"trimmer", c.needsTrimmer},
+            {"lines", calibrationLines(c)}};
+}
+
 Json crystalJson(std::int64_t hz)
 {
     return Json::parse(crystalText(hz));
@@ -117,7 +134,9 @@ Json pressJson(const PressReport& report)
                           {"target", pass.target},
                           {"found", pass.result.found},
                           {"constants", constantsJson(pass.pass, pass.result)},
-                          {"explain", explanationJson(explainPass(pass, *outcome.inputs))}});
+                          {"explain", explanationJson(explainPass(pass, *outcome.inputs))},
+                          {"calibration", pass.result.found ? calibrationJson(calibratePass(pass, *outcome.inputs))
+                                                            : Json(nullptr)}});
     Json files = Json::array();
     for (const IncludeFile& file : outcome.files)
         files.push_back({{"name", file.name}, {"written", !report.dryRun}, {"bytes", file.bytes}});

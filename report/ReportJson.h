@@ -4,6 +4,7 @@
 // files, a crystal table's rows, with one spelling of each key. The companion
 // prints it (--json), the page parses what its binding returns.
 
+#include "explain/Calibration.h"
 #include "explain/PassExplanation.h"
 #include "report/PressReport.h"
 #include "table/CrystalTable.h"
@@ -39,6 +40,11 @@ Json errorJson(const std::string& message, const std::optional<std::string>& fil
 // as strings (cycles and gate_seconds null without a solution).
 Json explanationJson(const PassExplanation& explanation);
 
+// {readings ("VHF" or "UHF"), expected, observed (exact decimals),
+// correction_ppm, deviation_ppm (null without a correction), cycle_ppm,
+// left_ppm (exact, or cut with "..."), within_half_cycle, trimmer, lines}.
+Json calibrationJson(const PassCalibration& calibration);
+
 // {below, above (MHz numbers or null), text}, or null.
 Json nearestJson(const std::optional<NearestCrystals>& nearest);
 
@@ -47,7 +53,7 @@ Json nearestJson(const std::optional<NearestCrystals>& nearest);
 Json crystalJson(std::int64_t hz);
 
 // The report of a press: {project, dry_run, passes: [{pass, target, found,
-// constants, explain}], results: {T1..Z: number or null}, messages, nearest,
+// constants, explain, calibration (null without constants)}], results: {T1..Z: number or null}, messages, nearest,
 // files: [{name, written, bytes}], steps: [{constants: pass} | {message: i} |
 // {file: i}] in the press's order, warnings, error, exit_status}.
 Json pressJson(const PressReport& report);

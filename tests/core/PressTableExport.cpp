@@ -11,7 +11,8 @@
 //   as code points 0..255} or null, "file_names": [names] or null where the
 //   row pins the names alone, "nearest": the line naming the nearest crystals
 //   with a solution after a pass without one, or null, "explain": [{"pass",
-//   "lines"}] for each searched pass}]}
+//   "lines", "calibration": the lines of what its constants do for the
+//   calibration, or null without constants}] for each searched pass}]}
 //
 // Every press starts from an empty folder; "files" and "file_names" are what it
 // leaves there.
@@ -29,6 +30,7 @@
 // the project table's list, for the page's project list: "projects": [{"name",
 // "item" (the list's item, character for character)}], in list order.
 
+#include "explain/Calibration.h"
 #include "explain/PassExplanation.h"
 #include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
@@ -87,9 +89,13 @@ void addAnswers(Json& r, test::RecordingWindow window, char32_t separator)
     const auto nearest = nearestAfterPress(window.record());
     r["nearest"] = nearest ? Json(nearestText(*nearest)) : Json(nullptr);
     Json explain = Json::array();
-    for (const PassOutcome& pass : window.passes())
-        explain.push_back({{"pass", passName(pass.pass)},
-                           {"lines", explanationLines(explainPass(pass, *window.record().inputs))}});
+    for (const PassOutcome& pass : window.passes()) {
+        const CalcInputs& inputs = *window.record().inputs;
+        explain.push_back(
+            {{"pass", passName(pass.pass)},
+             {"lines", explanationLines(explainPass(pass, inputs))},
+             {"calibration", pass.result.found ? Json(calibrationLines(calibratePass(pass, inputs))) : Json(nullptr)}});
+    }
     r["explain"] = explain;
 }
 

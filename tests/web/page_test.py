@@ -202,6 +202,14 @@ class Page:
         element = self.element('nearest')
         return element.get_attribute('textContent') if element.is_displayed() else None
 
+    def calibration(self):
+        """The lines under the results that tell what each found pass's
+        constants do for the calibration, or None when they are hidden."""
+        element = self.element('calibration')
+        if not element.is_displayed():
+            return None
+        return [p.get_attribute('textContent') for p in element.find_elements(By.TAG_NAME, 'p')]
+
     def explanation(self):
         """The text of the "How it was found" panel, or None when it is hidden."""
         if not self.element('explain').is_displayed():
@@ -238,10 +246,25 @@ class PageTest(unittest.TestCase):
 
 def explanation_text(passes):
     """The "How it was found" panel for the core's explanations: each pass's
-    name, then its lines indented; None for a press that searched no pass."""
+    name, then its calibration's lines (for a pass that found constants) and
+    its explanation's, indented; None for a press that searched no pass."""
     if not passes:
         return None
-    return ''.join(f'pass={p["pass"]}\n' + ''.join(f'  {line}\n' for line in p['lines']) for p in passes)
+    return ''.join(f'pass={p["pass"]}\n' + ''.join(f'  {line}\n' for line in (p['calibration'] or []) + p['lines'])
+                   for p in passes)
+
+
+def calibration_lines(passes):
+    """The lines under the results for the core's calibrations: each found
+    pass's name, then its calibration's lines; None when no pass found any."""
+    lines = [line for p in passes if p['calibration'] for line in [f'pass={p["pass"]}'] + p['calibration']]
+    return lines or None
+
+
+def reported_passes(report):
+    """The passes of the companion's JSON report as the press table gives them."""
+    return [{'pass': p['pass'], 'lines': p['explain']['lines'],
+             'calibration': p['calibration']['lines'] if p['calibration'] else None} for p in report['passes']]
 
 
 class PressRows(PageTest):
@@ -277,6 +300,7 @@ class PressRows(PageTest):
                     self.assertEqual(sorted(self.page.folder_files()), sorted(row['file_names']))
                 self.assertEqual(self.page.nearest(), row['nearest'])
                 self.assertEqual(self.page.explanation(), explanation_text(row['explain']))
+                self.assertEqual(self.page.calibration(), calibration_lines(row['explain']))
                 checked.append(row['name'])
         skipped = [row['name'] for row in rows if row['project'] > 10]
         self.assertEqual(len(checked) + len(skipped), len(rows))
@@ -422,8 +446,8 @@ class AnswersTest(PageTest):
                 self.assertEqual([text for _, text in self.page.press()], reference['messages'])
                 nearest = reference['nearest']
                 self.assertEqual(self.page.nearest(), None if nearest is None else nearest['text'])
-                self.assertEqual(self.page.explanation(), explanation_text(
-                    [{'pass': p['pass'], 'lines': p['explain']['lines']} for p in reference['passes']]))
+                self.assertEqual(self.page.explanation(), explanation_text(reported_passes(reference)))
+                self.assertEqual(self.page.calibration(), calibration_lines(reported_passes(reference)))
 
     def test_the_panel_is_a_closed_disclosure_named_how_it_was_found(self):
         self.page.press()
@@ -434,12 +458,15 @@ class AnswersTest(PageTest):
         self.assertEqual(summary.text, 'How it was found')
         summary.click()
         self.assertTrue(self.page.element('explain-text').is_displayed())
-        self.assertTrue(self.page.explanation().startswith('pass=led\n  factor = 25000 (cycles per MHz)\n'))
+        self.assertTrue(self.page.explanation().startswith(
+            'pass=led\n  correction = 0 ppm (VHF readings: the counter reads right)\n'))
+        self.assertIn('\n  factor = 25000 (cycles per MHz)\n', self.page.explanation())
         # The next press refused before any pass shows neither.
         self.page.set_field('edtXtal', '')
         self.page.press()
         self.assertIsNone(self.page.explanation())
         self.assertIsNone(self.page.nearest())
+        self.assertIsNone(self.page.calibration())
 
     def test_on_a_phone_the_panel_wraps_its_lines_and_nothing_scrolls_sideways(self):
         # The crystal's exact decimals and a pass without a solution make the
@@ -450,8 +477,7 @@ class AnswersTest(PageTest):
         self.page.press()
         self.page.element('explain').find_element(By.TAG_NAME, 'summary').click()
         reference = self.cli_press(1, {'xtal': '13.3', 'predivider': '256'})
-        self.assertEqual(self.page.explanation(), explanation_text(
-            [{'pass': p['pass'], 'lines': p['explain']['lines']} for p in reference['passes']]))
+        self.assertEqual(self.page.explanation(), explanation_text(reported_passes(reference)))
         widths = self.browser.driver.execute_script('''
             const panel = document.getElementById('explain-text');
             const probe = panel.appendChild(document.createElement('span'));
