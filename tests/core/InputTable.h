@@ -114,6 +114,8 @@ inline const std::vector<PressCase> kInputCases = {
               kIfTooLarge,
               "",
               kNoFiles},
+    // The error comes after "iftable.inc" was written, which goes again with
+    // it: the folder keeps what it held.
     PressCase{"LedNTargetTooLarge",
               {{InputField::Divide, "4295"},
                {InputField::Xtal, "20"},
@@ -122,7 +124,7 @@ inline const std::vector<PressCase> kInputCases = {
               8,
               "",
               kRangeCheck,
-              kIfTableOnly},
+              kNoFiles},
     PressCase{
         "ExpectedZeroIsImplausible", {{InputField::Expected, "0"}}, 0, implausible("10"), "", kIfTableOnly},
     PressCase{
