@@ -25,6 +25,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/ioctl.h>
@@ -766,21 +767,6 @@ TEST_P(Writer, FolderIsHeldByOneHoldAtATime)
     EXPECT_TRUE(second.tryHold(""));
 }
 
-// Whatever temporary names killed presses left in the folder go when the next
-// press takes it, whichever files that press writes; other names stay.
-TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesOfEveryIncludeFile)
-{
-    const test::ScratchDir dir;
-    for (const auto& name : test::kIncludeFiles)
-        test::writeFile(PosixIncludeWriter::temporaryName(name), "half");
-    test::writeFile(".t1234led.inc.55-0.tmp", "not ours");
-    test::writeFile(PosixIncludeWriter::temporaryName("firmware.asm"), "not an include file's");
-    PosixIncludeWriter writer(calls_);
-    EXPECT_TRUE(writer.tryHold(""));
-    EXPECT_EQ(test::directoryEntries(),
-              (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".t1234led.inc.55-0.tmp"}));
-}
-
 // Include files that are links into another folder are replaced there: that
 // folder is held with the press's own, so that a press into another folder
 // whose links lead there too waits for its turn, and a press into the shared
@@ -820,37 +806,16 @@ TEST_P(Writer, FoldersTheLinksLeadToAreHeldToo)
     EXPECT_EQ(test::readFile("x/z4led.inc"), "through y\r\n");
 }
 
-// What a killed press left where a link leads goes when the next press takes
-// its folder, whichever files that press writes, under the name the file has
-// there; other names stay.
-TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesWhereItsLinksLead)
-{
-    const test::ScratchDir dir;
-    std::filesystem::create_directory("s");
-    std::filesystem::create_directory("a");
-    std::filesystem::create_symlink("../s/t123uled.inc", "a/t123uled.inc");
-    std::filesystem::create_symlink("../s/shared-if.inc", "a/iftable.inc");
-    std::filesystem::create_symlink("moved.inc", "a/z4led.inc");
-    for (const char* name : {"t123uled.inc", "shared-if.inc", "z4lcd.inc", "firmware.asm"})
-        test::writeFile("s/" + PosixIncludeWriter::temporaryName(name), "half");
-    test::writeFile("a/" + PosixIncludeWriter::temporaryName("moved.inc"), "half");
-    PosixIncludeWriter writer(calls_);
-    EXPECT_TRUE(writer.tryHold("a"));
-    EXPECT_EQ(test::directoryEntries("a"),
-              (std::vector<std::string>{"iftable.inc", "t123uled.inc", "z4led.inc"}));
-    EXPECT_EQ(test::directoryEntries("s"),
-              (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".z4lcd.inc.kelvara.tmp"}))
-        << "names of files no link of the folder leads to stay";
-}
-
 // A link changed to lead elsewhere after the press took its folders: the
-// folder it leads to now is taken when its file is begun, or the press ends
-// with the busy error naming that folder.
+// folder it leads to now is taken when its file is begun (and what killed
+// presses left there goes), or the press ends with the busy error naming that
+// folder.
 TEST_P(Writer, FolderALinkLeadsToOnlyLaterIsTakenThenOrNamedBusy)
 {
     const test::ScratchDir dir;
     for (const char* folder : {"a", "s", "t"})
         std::filesystem::create_directory(folder);
+    test::writeFile("s/" + PosixIncludeWriter::temporaryName("old-if.inc"), "half");
     PosixIncludeWriter writer(calls_);
     PosixIncludeWriter other(calls_);
     const auto hold = writer.tryHold("a");
@@ -859,6 +824,8 @@ TEST_P(Writer, FolderALinkLeadsToOnlyLaterIsTakenThenOrNamedBusy)
     std::filesystem::create_symlink("../t/z4led.inc", "a/z4led.inc");
     hold->begin("iftable.inc")->commit("new\r\n");
     EXPECT_EQ(test::readFile("s/iftable.inc"), "new\r\n");
+    EXPECT_EQ(test::directoryEntries("s"), std::vector<std::string>{"iftable.inc"})
+        << "the stale name went when the folder was taken";
     EXPECT_FALSE(other.tryHold("s")) << "taken at the file's beginning";
     const auto otherHold = other.tryHold("t");
     ASSERT_TRUE(otherHold);
@@ -874,6 +841,94 @@ TEST_P(Writer, NamesTheFolderAbsolutely)
     EXPECT_EQ(writer.folderName(""), dir.path());
     EXPECT_EQ(writer.folderName("fw/"), dir.path() + "/fw");
 }
+
+// --- Stale names ---------------------------------------------------------------------
+
+// The names killed presses left (temporary files, and the second names of the
+// files they had replaced) go when the next press takes their folder,
+// whichever files it writes and whichever link led the killed press there:
+// only a press that holds a folder makes such names in it. A folder the press
+// does not hold, or holds without a lock (a file system without locks, where
+// another press may be writing), keeps them; names not of our making stay.
+struct StaleCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links; // the link, and its text
+    std::vector<std::string> files;                         // made with a few bytes
+    std::string folder;                                     // the press's
+    std::map<std::string, std::vector<std::string>> left;   // each folder's names after it took them
+    bool noLocks = false;
+};
+
+// A file system whose folders take no locks.
+class LocklessFileSystem : public test::KindFileSystem {
+  public:
+    using KindFileSystem::KindFileSystem;
+    int flock(int /*fd*/, int /*operation*/) const override { return errno = ENOLCK, -1; }
+};
+
+class StaleNames : public testing::TestWithParam<std::tuple<WriterKind, StaleCase>> {};
+
+TEST_P(StaleNames, GoWhereThePressHoldsTheFolder)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    for (const auto& [folder, names] : c.left)
+        std::filesystem::create_directories(folder);
+    for (const auto& name : c.files)
+        test::writeFile(name, "half");
+    for (const auto& [link, text] : c.links)
+        std::filesystem::create_symlink(text, link);
+    const test::KindFileSystem locking(kind);
+    const LocklessFileSystem lockless(kind);
+    PosixIncludeWriter writer(c.noLocks ? static_cast<const FileSystem&>(lockless) : locking);
+    EXPECT_TRUE(writer.tryHold(c.folder));
+    for (const auto& [folder, names] : c.left)
+        EXPECT_EQ(test::directoryEntries(folder), names) << folder;
+}
+
+const std::string kTemporaryOfUhf = PosixIncludeWriter::temporaryName("t123uled.inc");
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StaleNames,
+    testing::Combine(
+        kKinds,
+        testing::Values(
+            StaleCase{
+                "OfEveryIncludeFileAndOtherNames",
+                {},
+                {"fw/.iftable.inc.kelvara.tmp", "fw/.t1234led.inc.kelvara.tmp", "fw/.z4led.inc.kelvara.tmp",
+                 "fw/.t123uled.inc.kelvara.tmp", "fw/.t1234lcd.inc.kelvara.tmp", "fw/.z4lcd.inc.kelvara.tmp",
+                 "fw/.iftable.inc.kelvara.old", "fw/.firmware.asm.kelvara.tmp", "fw/.t1234led.inc.55-0.tmp",
+                 "fw/iftable.inc.kelvara.tmp", "fw/.kelvara.tmp", "fw/z4led.inc"},
+                "fw",
+                {{"fw", {".kelvara.tmp", ".t1234led.inc.55-0.tmp", "iftable.inc.kelvara.tmp", "z4led.inc"}}}},
+            StaleCase{
+                "WhereTheLinksLead",
+                {{"a/t123uled.inc", "../s/t123uled.inc"},
+                 {"a/iftable.inc", "../s/shared-if.inc"},
+                 {"a/z4led.inc", "moved.inc"}},
+                {"s/.t123uled.inc.kelvara.tmp", "s/.shared-if.inc.kelvara.tmp",
+                 "s/.shared-if.inc.kelvara.old", "s/.z4lcd.inc.kelvara.tmp", "s/.firmware.asm.kelvara.tmp",
+                 "a/.moved.inc.kelvara.tmp", "c/.t123uled.inc.kelvara.tmp"},
+                "a",
+                {{"a", {"iftable.inc", "t123uled.inc", "z4led.inc"}}, {"s", {}}, {"c", {kTemporaryOfUhf}}}},
+            // Left by a press into "a" through its link of another name; a
+            // press into "s" holds that folder all the same.
+            StaleCase{"InTheFolderALinkOfAnotherNameLeadsTo",
+                      {{"a/iftable.inc", "../s/if_shared.inc"}},
+                      {"s/if_shared.inc", "s/.if_shared.inc.kelvara.tmp", "s/.if_shared.inc.kelvara.old"},
+                      "s",
+                      {{"a", {"iftable.inc"}}, {"s", {"if_shared.inc"}}}},
+            StaleCase{
+                "NotInAFolderWithoutLocks",
+                {{"a/t123uled.inc", "../s/t123uled.inc"}},
+                {"a/.iftable.inc.kelvara.tmp", "s/.t123uled.inc.kelvara.old"},
+                "a",
+                {{"a", {".iftable.inc.kelvara.tmp", "t123uled.inc"}}, {"s", {".t123uled.inc.kelvara.old"}}},
+                true})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 // --- The memory writer ------------------------------------------------------------------
 

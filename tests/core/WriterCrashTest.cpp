@@ -1,7 +1,9 @@
 // The include-file writer where things go worst: a press killed at every
-// system call and at random moments, a real file system that is full, and a
-// link to a device. Every include file must always be either its earlier text
-// or its new one, whole, and no temporary file may outlive the next press.
+// system call and at random moments, a real file system that is full, a link
+// that changes while presses go through it, and a link to a device. Every
+// include file must always be either its earlier text or its new one, whole,
+// and no temporary file or earlier file's second name may outlive the next
+// press.
 //
 // The mounts happen in a child process with a mount namespace of its own, so
 // nothing outlives the test; they need root (or the right to mount), and the
@@ -168,6 +170,12 @@ struct KillFigures {
     int staying = 0; // names still there after the next press
 };
 
+// Whether `name` is the second name a press keeps of the earlier `file`.
+bool isEarlierName(const std::string& name, const std::string& file)
+{
+    return name == PosixIncludeWriter::earlierName(file);
+}
+
 class KillCounter {
   public:
     KillCounter(std::map<std::string, std::string> fresh) : fresh_(std::move(fresh)) {}
@@ -189,9 +197,25 @@ class KillCounter {
                 n += fresh_.count(name) == 0 ? 1 : 0;
             return n;
         };
+        // A kill leaves at most one temporary name, and the second name of
+        // each earlier file the press had replaced, holding that file whole.
+        int temporaries = 0;
+        for (const auto& name : test::directoryEntries(folder)) {
+            if (fresh_.count(name) == 1)
+                continue;
+            const auto file = std::find_if(fresh_.begin(), fresh_.end(), [&](const auto& entry) {
+                return isEarlierName(name, entry.first);
+            });
+            if (file != fresh_.end())
+                EXPECT_EQ(test::readFile(folder + "/" + name), earlier(file->first)) << when << ": " << name;
+            else if (name.ends_with(".kelvara.tmp"))
+                ++temporaries;
+            else
+                ADD_FAILURE() << when << ": a name no press makes: " << name;
+        }
         const int left = leftovers();
         figures.stray += left;
-        EXPECT_LE(left, 1) << when << ": a kill leaves at most one temporary name";
+        EXPECT_LE(temporaries, 1) << when << ": a kill leaves at most one temporary name";
         EXPECT_EQ(press(kVhfUhf64, folder), "no error") << when;
         const int staying = leftovers();
         figures.staying += staying;
