@@ -84,7 +84,9 @@ val errorOf(const PressRecord& record)
 // bytes}], error: the error box's text or null, explain: [{pass, lines}] for
 // each searched pass, nearest: the line naming the nearest crystals with a
 // solution after a pass without one, or null}. The include files are written
-// into memory only; the page saves them.
+// into memory only; the page saves them. A press that an error ended has no
+// file events: as in a folder, its files go again with the error, and the
+// page's folder keeps the set it held.
 val press(const val& input)
 {
     PressFiles files;
@@ -105,6 +107,8 @@ val press(const val& input)
             event.set("text", step.text);
             break;
         case PressStep::Kind::File:
+            if (record.error)
+                continue;
             event.set("kind", "file");
             event.set("name", step.text);
             event.set("bytes", bytesOf(step.bytes.value_or(std::string())));

@@ -955,5 +955,28 @@ TEST(MemoryIncludeWriter, KeepsEachFilesNameAndBytesAndTouchesNoFolder)
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{});
 }
 
+// A hold dropped without finish() (a press that ended with an error) leaves
+// the files as it found them: the file it replaced has its earlier bytes, the
+// one it added is gone; what a finish() made the folder's stays.
+TEST(MemoryIncludeWriter, HoldDroppedWithoutFinishLeavesTheFilesItFound)
+{
+    MemoryIncludeWriter memory;
+    {
+        const auto hold = memory.tryHold("");
+        hold->begin("iftable.inc")->commit("earlier\r\n");
+        hold->finish();
+        hold->begin("z4led.inc")->commit("kept\r\n");
+        hold->finish();
+    }
+    {
+        const auto hold = memory.tryHold("");
+        hold->begin("iftable.inc")->commit("new\r\n");
+        hold->begin("t1234led.inc")->commit("added\r\n");
+        EXPECT_EQ(memory.files().size(), 3U);
+    }
+    EXPECT_EQ(memory.files(),
+              (std::vector<IncludeFile>{{"iftable.inc", "earlier\r\n"}, {"z4led.inc", "kept\r\n"}}));
+}
+
 } // namespace
 } // namespace kelvara
