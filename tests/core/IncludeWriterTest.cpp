@@ -27,12 +27,14 @@
 #include <linux/fs.h>
 #include <map>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -460,6 +462,209 @@ INSTANTIATE_TEST_SUITE_P(Folders, ForeignFile,
                              return std::string(std::get<0>(row.param).name) + "_" +
                                     std::get<1>(row.param).name;
                          });
+
+// --- Links of another user ---------------------------------------------------------
+
+// A link that belongs to another user than the one the press runs as is only
+// followed to a file of that user, or (the file not there yet) into a folder
+// of theirs: a press never writes through a link where the link's owner could
+// not, as a press run by root otherwise would (in the spirit of Linux's
+// fs.protected_symlinks). A link of the press's own user, or of root, is
+// followed as ever. A refused link writes nothing: the error names the link,
+// its owner and where it leads.
+struct LinkOwnerCase {
+    const char* name;
+    bool asNobody; // the press runs as nobody, else as root
+    // The links, each with its text and its owner: in "att" (nobody's, as is
+    // "theirs" with its file "if.inc"; "secret" is root's, mode 0700, with its
+    // file "file").
+    std::vector<std::tuple<std::string, std::string, uid_t>> links;
+    std::string leadsTo;           // the file the links lead to
+    bool written;                  // ... gets the press's text
+    std::string refusedLink = {};  // the link the error names ("" no error)
+    std::string refusedPlace = {}; // and the file or folder it names
+    uid_t refusedOwner = kNobody;
+    bool intoFolder = false;
+};
+
+// The login name of `uid`, as the system names it, else its number.
+std::string loginName(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr ? std::string(entry->pw_name) : std::to_string(uid);
+}
+
+class LinkOwner : public testing::TestWithParam<std::tuple<WriterKind, LinkOwnerCase>> {};
+
+TEST_P(LinkOwner, IsFollowedOnlyWhereTheOwnerHasTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make links and files of other users";
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    ASSERT_EQ(::chmod(".", 0755), 0); // nobody may pass
+    for (const char* folder : {"att", "theirs", "secret"})
+        std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown("att", kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chown("theirs", kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod("secret", 0700), 0);
+    test::writeFile("theirs/if.inc", "theirs");
+    ASSERT_EQ(::chown("theirs/if.inc", kNobody, kNoGroup), 0);
+    test::writeFile("secret/file", "secret");
+    ASSERT_EQ(::chmod("secret/file", 0600), 0);
+    for (const auto& [link, text, owner] : c.links) {
+        std::filesystem::create_symlink(text, link);
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner == 0 ? 0 : kNoGroup), 0);
+    }
+    const auto before = test::readFile(c.leadsTo);
+
+    const auto press = [kind = kind] {
+        return outcomeOf(
+            [&] { test::writeInclude(test::KindFileSystem(kind), "iftable.inc", "new\r\n", "att"); });
+    };
+    const std::string answer = c.asNobody ? asNobody(press) : press();
+
+    if (c.refusedLink.empty()) {
+        EXPECT_EQ(answer, "no error");
+    } else if (c.intoFolder) {
+        EXPECT_EQ(answer,
+                  test::foreignLinkIntoFolder(dir.path() + "/" + c.refusedLink, loginName(c.refusedOwner),
+                                              dir.path() + "/" + c.refusedPlace));
+    } else {
+        EXPECT_EQ(answer, test::foreignLinkToFile(dir.path() + "/" + c.refusedLink, loginName(c.refusedOwner),
+                                                  dir.path() + "/" + c.refusedPlace));
+    }
+    EXPECT_EQ(test::readFile(c.leadsTo), c.written ? std::optional<std::string>("new\r\n") : before);
+    EXPECT_EQ(test::readFile("secret/file"), "secret");
+    EXPECT_EQ(test::directoryEntries("secret"), std::vector<std::string>{"file"});
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LinkOwner,
+    testing::Combine(kKinds,
+                     testing::Values(LinkOwnerCase{"RootRefusesNobodysLinkToRootsFile",
+                                                   false,
+                                                   {{"att/iftable.inc", "../secret/file", kNobody}},
+                                                   "secret/file",
+                                                   false,
+                                                   "att/iftable.inc",
+                                                   "secret/file"},
+                                     LinkOwnerCase{"RootRefusesNobodysLinkIntoRootsFolder",
+                                                   false,
+                                                   {{"att/iftable.inc", "../secret/new.inc", kNobody}},
+                                                   "secret/new.inc",
+                                                   false,
+                                                   "att/iftable.inc",
+                                                   "secret",
+                                                   kNobody,
+                                                   true},
+                                     LinkOwnerCase{"RootRefusesAChainThroughNobodysLink",
+                                                   false,
+                                                   {{"att/iftable.inc", "step", 0},
+                                                    {"att/step", "../secret/file", kNobody}},
+                                                   "secret/file",
+                                                   false,
+                                                   "att/step",
+                                                   "secret/file"},
+                                     LinkOwnerCase{"RootFollowsNobodysLinkToTheirFile",
+                                                   false,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", kNobody}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     LinkOwnerCase{"RootFollowsNobodysLinkIntoTheirFolder",
+                                                   false,
+                                                   {{"att/iftable.inc", "../theirs/new.inc", kNobody}},
+                                                   "theirs/new.inc",
+                                                   true},
+                                     LinkOwnerCase{"RootFollowsItsOwnLinkToNobodysFile",
+                                                   false,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", 0}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     LinkOwnerCase{"NobodyFollowsItsOwnLink",
+                                                   true,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", kNobody}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     LinkOwnerCase{"NobodyFollowsRootsLink",
+                                                   true,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", 0}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     // The user "daemon", whose link leads to nobody's file.
+                                     LinkOwnerCase{"NobodyRefusesAnotherUsersLinkToItsFile",
+                                                   true,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", 1}},
+                                                   "theirs/if.inc",
+                                                   false,
+                                                   "att/iftable.inc",
+                                                   "theirs/if.inc",
+                                                   1})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+// The same rule for any user that runs the tests: the file system plays that
+// every link belongs to a stranger (user 4242, "stranger"), and so does every
+// file whose name begins with "strangers".
+constexpr uid_t kStranger = 4242;
+
+class StrangersLinks : public test::KindFileSystem {
+  public:
+    using KindFileSystem::KindFileSystem;
+    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
+    {
+        const int result = KindFileSystem::fstatat(dirFd, path, status, flags);
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (result == 0 && (S_ISLNK(status->st_mode) || name.starts_with("strangers")))
+            status->st_uid = kStranger;
+        return result;
+    }
+    std::string userName(uid_t uid) const override
+    {
+        return uid == kStranger ? "stranger" : KindFileSystem::userName(uid);
+    }
+};
+
+struct StrangerCase {
+    const char* name;
+    std::string linkText; // of "iftable.inc"
+    std::string refused;  // "" followed, "file" or "folder"
+};
+
+class StrangersLink : public testing::TestWithParam<std::tuple<WriterKind, StrangerCase>> {};
+
+TEST_P(StrangersLink, IsFollowedOnlyToTheStrangersOwnFile)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("fw");
+    test::writeFile("fw/strangers.inc", "theirs");
+    test::writeFile("fw/mine.inc", "mine");
+    std::filesystem::create_symlink(c.linkText, "iftable.inc");
+    const std::string answer =
+        outcomeOf([&, kind = kind] { test::writeInclude(StrangersLinks(kind), "iftable.inc", "new\r\n"); });
+    const std::string link = dir.path() + "/iftable.inc";
+    if (c.refused == "file")
+        EXPECT_EQ(answer, test::foreignLinkToFile(link, "stranger", dir.path() + "/" + c.linkText));
+    else if (c.refused == "folder")
+        EXPECT_EQ(answer, test::foreignLinkIntoFolder(link, "stranger", dir.path() + "/fw"));
+    else
+        EXPECT_EQ(answer, "no error");
+    EXPECT_EQ(test::readFile("fw/strangers.inc"), c.refused.empty() ? "new\r\n" : "theirs");
+    EXPECT_EQ(test::readFile("fw/mine.inc"), "mine");
+    EXPECT_EQ(test::directoryEntries("fw"), (std::vector<std::string>{"mine.inc", "strangers.inc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Played, StrangersLink,
+    testing::Combine(kKinds, testing::Values(StrangerCase{"ToTheirFile", "fw/strangers.inc", ""},
+                                             StrangerCase{"ToAnotherFile", "fw/mine.inc", "file"},
+                                             StrangerCase{"IntoAnotherFolder", "fw/new.inc", "folder"})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 // A folder where names may be added but not renamed or removed (chattr +a):
 // every file is written in place, an earlier one and a new one, and no
