@@ -689,6 +689,7 @@ struct DiskCase {
     std::string faulty;       // the press's error and the folder after it
     std::string next;         // the folder after the next press, the disk made free
     bool earlierFiles = true; // the include files are there before the press
+    bool onlyIfTable = false; // ... but for iftable.inc, the others are not
 };
 
 class FullDisk : public testing::TestWithParam<DiskCase> {};
@@ -706,7 +707,7 @@ TEST_P(FullDisk, PressEndsWithItsErrorAndEveryFileStaysWhole)
         if (::chdir("disk") != 0)
             return std::string("!cannot enter the tmpfs");
         for (const auto& name : includeFiles(kAllLed))
-            if (c.earlierFiles)
+            if (c.earlierFiles && (!c.onlyIfTable || name == "iftable.inc"))
                 test::writeFile(name, earlier(name));
         if (c.left >= 0 && !fill(c.left))
             return std::string("!cannot fill the tmpfs");
@@ -768,7 +769,12 @@ INSTANTIATE_TEST_SUITE_P(
         // New files appear whole or not at all.
         DiskCase{"NoByteLeftForNewFiles", "size=64k", 0,
                  test::kDiskFull + " / iftable.inc:missing t1234led.inc:missing z4led.inc:missing | filler",
-                 kAllNew, false}),
+                 kAllNew, false},
+        // A page left: room for one file more than the folder held. The disk
+        // is full at a later file; the press leaves the folder as it found it.
+        DiskCase{"FullAtALaterFile", "size=64k", 4096,
+                 test::kDiskFull + " / iftable.inc:earlier t1234led.inc:missing z4led.inc:missing | filler",
+                 kAllNew, true, true}),
     test::RowName());
 
 // A link to a character device (a null device made in a scratch tmpfs, never
