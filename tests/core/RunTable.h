@@ -84,16 +84,16 @@ inline const std::vector<RunCase> kRunCases = {
             {kLedDone},
             "171 131 52  0",
             {{"t1234led.inc", equLines("", {171, 131, 52})}, {"z4led.inc", ""}}},
-    // 25000 x 10.0003 is 250007.49999999998... in extended precision, target
-    // 250007; a product rounded to double would be 250007.5 and give 250008.
+    // 25000 x 10.0013 is 250032.50000000001... in extended precision, target
+    // 250033; a product rounded to double would be 250032.5 and give 250032.
     RunCase{"AllLedProductStaysExtended",
             0,
-            "10.0003",
+            "10.0013",
             kOne,
             kOne,
             {kLedDone},
-            "161 175 51  2",
-            {{"t1234led.inc", equLines("", {161, 175, 51})}, {"z4led.inc", nopLines(2)}}},
+            "161 175 60  1",
+            {{"t1234led.inc", equLines("", {161, 175, 60})}, {"z4led.inc", nopLines(1)}}},
     // The IF's 10 Hz steps: 9.9999995 MHz lies just below the half of a step
     // as a double, and is shown with six decimals cut, not rounded.
     RunCase{"AllLedIfJustBelowHalfAStep",
