@@ -321,14 +321,16 @@ class Pending : public PendingInclude {
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
 
-    // `replacing`: a file is there, which the new one replaces.
-    void replace(int fd, Place place, std::string temporary, std::size_t at, bool replacing)
+    // `replacing`: a file is there, which the new one replaces; `keepEarlier`:
+    // it keeps a second name, to come back from.
+    void replace(int fd, Place place, std::string temporary, std::size_t at, bool replacing, bool keepEarlier)
     {
         fd_ = fd;
         place_ = std::move(place);
         temporary_ = std::move(temporary);
         at_ = at;
         replacing_ = replacing;
+        keepEarlier_ = keepEarlier;
     }
     void inPlace(int fd, bool regular)
     {
@@ -351,6 +353,7 @@ class Pending : public PendingInclude {
     std::string temporary_; // replacing: the temporary name, while it stands
     std::size_t at_ = 0;    // replacing: the held folder it is in
     bool replacing_ = false;
+    bool keepEarlier_ = false;
 };
 
 class Hold : public IncludeFolderHold {
@@ -502,6 +505,14 @@ std::unique_ptr<PendingInclude> Hold::begin(std::string_view bareName)
         if (changed != 0 || !samePlace(ops_, place, again))
             continue;
 
+        // In a folder without locks another press may be writing, and no
+        // press removes what a killed one left: no earlier file keeps a
+        // second name there, and one left (which would count as a second name
+        // of the file) goes now, as the file's temporary does below.
+        const bool locked = (*folders_)[at].locked;
+        if (!locked)
+            ops_.unlinkat(place.dirFd, PosixIncludeWriter::earlierName(place.name).c_str(), 0);
+
         auto pending = std::make_unique<Pending>(*this, ops_);
         // Opening without O_CREAT or O_TRUNC changes nothing and finds what
         // the file forbids; fstat then describes the very file opened, the one
@@ -562,7 +573,7 @@ std::unique_ptr<PendingInclude> Hold::begin(std::string_view bareName)
             return inPlace();
         }
         placeFolder.release(); // the pending file closes it now
-        pending->replace(fd, std::move(place), temporary, at, exists);
+        pending->replace(fd, std::move(place), temporary, at, exists, locked);
         return pending;
     }
     // The links keep changing: as a folder in use.
@@ -655,7 +666,7 @@ void Pending::commit(std::string_view bytes)
     // so that a press that fails later can put it back. Where the file system
     // gives no second name (no hard links) it cannot come back.
     std::string earlier;
-    if (replacing_ && !hold_.placedBefore(at_, place_.name)) {
+    if (replacing_ && keepEarlier_ && !hold_.placedBefore(at_, place_.name)) {
         earlier = PosixIncludeWriter::earlierName(place_.name);
         if (ops_.linkat(place_.dirFd, place_.name.c_str(), place_.dirFd, earlier.c_str(), 0) != 0)
             earlier.clear();

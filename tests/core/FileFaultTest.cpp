@@ -118,8 +118,9 @@ std::string nameOf(const char* path)
 // and syncs it after its last.
 class FaultyFileSystem : public test::KindFileSystem {
   public:
-    FaultyFileSystem(Call call, int errnoValue, std::string file, const test::WriterKind& kind)
-        : KindFileSystem(kind), call_(call), errno_(errnoValue), file_(std::move(file))
+    FaultyFileSystem(Call call, int errnoValue, std::string file, const test::WriterKind& kind,
+                     bool noLocks = false)
+        : KindFileSystem(kind), call_(call), errno_(errnoValue), file_(std::move(file)), noLocks_(noLocks)
     {
     }
 
@@ -163,6 +164,8 @@ class FaultyFileSystem : public test::KindFileSystem {
     }
     int flock(int fd, int operation) const override
     {
+        if (noLocks_)
+            return errno = ENOLCK, -1;
         return failsNow(Call::Lock) ? -1 : KindFileSystem::flock(fd, operation);
     }
     int unlinkat(int dirFd, const char* path, int flags) const override
@@ -201,6 +204,7 @@ class FaultyFileSystem : public test::KindFileSystem {
     Call call_;
     int errno_;
     std::string file_;
+    bool noLocks_;
     mutable std::string current_ = "iftable.inc";
     mutable int folderFd_ = -1;
     mutable int fileFd_ = -1;
@@ -293,7 +297,10 @@ struct FaultCase {
     std::string results;
     bool portable = false;  // the portable writer (else the Linux one)
     bool givenAway = false; // the earlier files belong to another user (needs root)
-    bool inPlace = false;   // the files before the failing one are written in place
+    // The files before the failing one cannot come back: written in place, or
+    // into a folder without locks.
+    bool cannotComeBack = false;
+    bool noLocks = false; // the folder takes no locks
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -327,7 +334,7 @@ Presses pressWithFailingCall(const FaultCase& c)
     setUpWindow(window, c.project);
     CalculateCommand command;
     const FaultyFileSystem faulty(c.call, c.errnoValue, c.file,
-                                  c.portable ? test::kPortableWriter : test::kLinuxWriter);
+                                  c.portable ? test::kPortableWriter : test::kLinuxWriter, c.noLocks);
     PosixIncludeWriter writer(faulty);
     PressEnvironment environment{U'.', {writer}};
     p.faulty = press(command, window, environment);
@@ -426,7 +433,7 @@ TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
     bool reached = false;
     for (const auto& [name, bytes] : clean.files) {
         reached = reached || name == c.file;
-        if (sound || (!reached && c.inPlace))
+        if (sound || (!reached && c.cannotComeBack))
             afterFault[name] = bytes;
         afterNext[name] = bytes;
     }
@@ -475,6 +482,15 @@ FaultCase givenAway(FaultCase c)
     return c;
 }
 
+// On a file system without locks, where a failed press cannot put its files
+// back.
+FaultCase withoutLocks(FaultCase c)
+{
+    c.noLocks = true;
+    c.cannotComeBack = true;
+    return c;
+}
+
 FaultCase readOnlyFile(const char* name, int project, std::string file, std::vector<std::string> messages,
                        std::string results)
 {
@@ -490,7 +506,7 @@ FaultCase readOnlyFolder(const char* name, int project, std::string missing, std
     FaultCase c{
         name, project,           Fault::ReadOnlyFolder, std::move(missing), Call::Write, 0, std::move(error),
         {},   std::move(results)};
-    c.inPlace = true;
+    c.cannotComeBack = true;
     return c;
 }
 
@@ -558,6 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ioError(EIO), {kHfDone}, kUhfResults)),
         portable(failing("PortableSyncOfTheFolderAfterTheLastFile", kAllLcd, Call::SyncFolder, EIO,
                          "z4lcd.inc", ioError(EIO), {}, kLcdResults)),
+        withoutLocks(failing("WithoutLocksWritingUhfConstants", kVhfUhf64, Call::Write, ENOSPC,
+                             "t123uled.inc", kDiskFull, {kHfDone}, kUhfResults)),
         // Failures that do not end the press. Where the folder may not be
         // written or the file's owner, attributes or mode cannot be kept, the
         // file is written in place; a file system without locks lets presses go
