@@ -7,6 +7,7 @@
 
 #include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
+#include "output/PressFolder.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/core/WriterKinds.h"
 #include "tests/support/ExpectError.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -1037,6 +1039,80 @@ TEST_P(Writer, FolderALinkLeadsToOnlyLaterIsTakenThenOrNamedBusy)
     test::expectError([&] { hold->begin("z4led.inc"); }, test::folderBusy(dir.path() + "/t"));
     EXPECT_EQ(test::directoryEntries("t"), std::vector<std::string>{});
 }
+
+// A link that changes while the press takes its folders, played by the file
+// system: "a/iftable.inc" leads to "../s1/iftable.inc", but the link's text
+// read at each call is the row's (the last one again once they run out, or
+// all of them in turn forever). A press follows the link, holds the folder it
+// leads to and follows it again: when it changed it lets go and starts again,
+// and writes only where the link leads while it holds the folder; a link that
+// never stays makes the press end, after a bounded number of tries, with the
+// busy error of its folder, having written nothing (never the file in place).
+struct ChangeCase {
+    const char* name;
+    std::vector<std::string> texts; // the link's text at each read
+    bool forever;                   // the texts in turn, forever
+    std::string s1;                 // s1/iftable.inc after the press
+    bool busy = false;
+};
+
+class ChangingLinkFileSystem : public test::KindFileSystem {
+  public:
+    ChangingLinkFileSystem(const WriterKind& kind, const ChangeCase& c) : KindFileSystem(kind), c_(c) {}
+    int readlinkat(int dirFd, const char* path, std::string& target) const override
+    {
+        if (std::string(path) != "iftable.inc")
+            return KindFileSystem::readlinkat(dirFd, path, target);
+        const std::size_t at = c_.forever ? reads_ % c_.texts.size() : std::min(reads_, c_.texts.size() - 1);
+        ++reads_;
+        target = c_.texts[at];
+        return 0;
+    }
+    mutable std::size_t reads_ = 0;
+
+  private:
+    const ChangeCase& c_;
+};
+
+class ChangingLink : public testing::TestWithParam<std::tuple<WriterKind, ChangeCase>> {};
+
+TEST_P(ChangingLink, IsFollowedAgainOnceItsFolderIsHeld)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    for (const char* folder : {"a", "s1", "s2"})
+        std::filesystem::create_directory(folder);
+    test::writeFile("s1/iftable.inc", "earlier");
+    test::writeFile("s2/iftable.inc", "earlier");
+    std::filesystem::create_symlink("../s1/iftable.inc", "a/iftable.inc");
+    const ChangingLinkFileSystem calls(kind, c);
+    PosixIncludeWriter writer(calls);
+    PressFolder folder(IncludeFolder{writer, "a", std::chrono::milliseconds(0)}, [](auto) {});
+    const std::string answer = outcomeOf([&] {
+        folder.write("iftable.inc", "new\r\n");
+        folder.finish();
+    });
+    EXPECT_EQ(answer, c.busy ? test::folderBusy(dir.path() + "/a") : "no error");
+    EXPECT_EQ(test::readFile("s1/iftable.inc"), c.s1);
+    EXPECT_EQ(test::readFile("s2/iftable.inc"), "earlier");
+    EXPECT_EQ(test::directoryEntries("s2"), std::vector<std::string>{"iftable.inc"});
+    EXPECT_EQ(test::directoryEntries("s1"), std::vector<std::string>{"iftable.inc"});
+    EXPECT_GE(calls.reads_, c.busy ? 8U : c.texts.size());
+}
+
+const std::string kToS1 = "../s1/iftable.inc";
+const std::string kToS2 = "../s2/iftable.inc";
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangingLink,
+    testing::Combine(
+        kKinds,
+        testing::Values(ChangeCase{"BeforeTheFoldersAreHeld", {kToS2, kToS1}, false, "new\r\n"},
+                        ChangeCase{"WhenTheFileIsBegun", {kToS1, kToS1, kToS2, kToS1}, false, "new\r\n"},
+                        ChangeCase{"NeverStays", {kToS1, kToS2}, true, "earlier", true})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 TEST_P(Writer, NamesTheFolderAbsolutely)
 {
