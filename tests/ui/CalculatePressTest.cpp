@@ -288,6 +288,7 @@ void CalculatePressTest::fileBlockedByADirectory()
     QCOMPARE(box.text, qs(test::inErrorBox(test::kFileAccessDenied)));
     QCOMPARE(box.cursor, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
     QCOMPARE(box.cursorBeneath, std::optional<Qt::CursorShape>());
+    QCOMPARE(box.files, QStringList{blocked}); // the folder was put back before the box
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(resultTexts(*window_), results);
     // The press wrote them, and put the folder back before its error.
