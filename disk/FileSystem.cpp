@@ -4,8 +4,11 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <vector>
@@ -107,6 +110,11 @@ int FileSystem::renameat(int fromDirFd, const char* from, int toDirFd, const cha
     return ::renameat(fromDirFd, from, toDirFd, to);
 }
 
+int FileSystem::linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const
+{
+    return ::linkat(fromDirFd, from, toDirFd, to, flags);
+}
+
 int FileSystem::unlinkat(int dirFd, const char* path, int flags) const
 {
     return ::unlinkat(dirFd, path, flags);
@@ -119,6 +127,52 @@ int FileSystem::realpath(const char* path, std::string& resolved) const
         return -1;
     resolved = buffer;
     return 0;
+}
+
+int FileSystem::folderNames(int dirFd, std::vector<std::string>& names) const
+{
+    // A description of its own, so that reading it moves no offset of dirFd's.
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    DIR* const folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(folder);
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
+
+uid_t FileSystem::geteuid() const
+{
+    return ::geteuid();
+}
+
+std::string FileSystem::userName(uid_t uid) const
+{
+    std::vector<char> buffer(1024);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found != nullptr && found->pw_name != nullptr ? std::string(found->pw_name)
+                                                                           : std::string();
+    }
 }
 
 int FileSystem::keepAttributes(int /*from*/, int /*to*/) const

@@ -4,14 +4,17 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace kelvara {
 
 // The system calls the POSIX include-file writer makes. Every call behaves as
 // its POSIX namesake, errno included, with two exceptions: write() never
 // raises SIGPIPE (a FIFO whose reader left gives EPIPE), and readlinkat()
-// returns the link's text whole. The last two calls are the system's own
-// (none here); a test derives from this class to make a call fail or stop.
+// returns the link's text whole. A few calls gather what several POSIX calls
+// give (the names of a folder, a user's name), and the last two are the
+// system's own (none here); a test derives from this class to make a call
+// fail or stop, or to play another user.
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -30,9 +33,17 @@ class FileSystem {
     virtual int fchown(int fd, uid_t owner, gid_t group) const;
     virtual int flock(int fd, int operation) const;
     virtual int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const;
+    virtual int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) const;
     virtual int unlinkat(int dirFd, const char* path, int flags) const;
     // realpath(3) into `resolved`; 0, or -1 with errno.
     virtual int realpath(const char* path, std::string& resolved) const;
+    // Every name in the open folder `dirFd` but "." and "..", in the order
+    // readdir(3) gives them, into `names`; 0, or -1 with errno.
+    virtual int folderNames(int dirFd, std::vector<std::string>& names) const;
+    // The user the press runs as: its effective user ID.
+    virtual uid_t geteuid() const;
+    // The login name of the user `uid`; empty when the system knows none.
+    virtual std::string userName(uid_t uid) const;
 
     // What the system keeps on a file beyond its owner, group and mode (access
     // control lists, extended attributes, flags), copied from the open file

@@ -6,7 +6,9 @@
 #include "text/WideText.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace kelvara {
@@ -76,12 +78,46 @@ std::wstring temporaryName(std::string_view name)
     return L"." + toUtf16(name) + L".kelvara.tmp";
 }
 
-// Removes the temporaries that presses which ended before renaming left
-// behind: the folder is this press's now, so each one is stale.
-void removeStaleTemporaries(const std::wstring& folder)
+// The name the file `name` replaced keeps until the press's last file:
+// ".<name>.kelvara.old".
+std::wstring earlierName(std::string_view name)
 {
-    for (const char* name : kIncludeFileNames)
+    return L"." + toUtf16(name) + L".kelvara.old";
+}
+
+// Removes the temporaries and earlier files that presses which ended before
+// their last file left behind: the folder is this press's now, so each one is
+// stale.
+void removeStaleNames(const std::wstring& folder)
+{
+    for (const char* name : kIncludeFileNames) {
         ::DeleteFileW(join(folder, temporaryName(name)).c_str());
+        ::DeleteFileW(join(folder, earlierName(name)).c_str());
+    }
+}
+
+// The identity of the open file: its volume and file index.
+struct FileId {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileIdOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(file, &info) == 0)
+        return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::optional<FileId> fileIdOf(const std::wstring& path)
+{
+    const Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return file.valid() ? fileIdOf(file.get()) : std::nullopt;
 }
 
 // The folder's identity: one name for each folder, whatever path leads to it.
@@ -144,9 +180,11 @@ void writeInPlace(Handle& file, std::string_view bytes)
         raiseWindowsFileError(error);
 }
 
+class Hold;
+
 class Pending : public PendingInclude {
   public:
-    Pending(const std::wstring& folder, std::string_view name);
+    Pending(Hold& hold, const std::wstring& folder, std::string_view name);
     ~Pending() override { discard(); }
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
@@ -157,13 +195,89 @@ class Pending : public PendingInclude {
     void createTemporary(const std::wstring& folder, std::string_view name);
     void discard() noexcept;
 
+    Hold& hold_;
     std::wstring target_;
+    std::wstring earlier_; // the name the replaced file keeps until the press's last file
     bool exists_ = false;
     Handle file_;            // the temporary, or the target itself when written in place
     std::wstring temporary_; // the temporary's path while it has one
 };
 
-Pending::Pending(const std::wstring& folder, std::string_view name) : target_(join(folder, toUtf16(name)))
+// A press's hold on its folder. The files a press put in place go back when
+// the hold is dropped without finish() (an error ended the press): a replaced
+// file returns from its earlier name, an added one goes.
+class Hold : public IncludeFolderHold {
+  public:
+    Hold(std::wstring folder, Handle mutex) : folder_(std::move(folder)), mutex_(std::move(mutex)) {}
+    ~Hold() override
+    {
+        takeBack();
+        ::ReleaseMutex(mutex_.get());
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    std::unique_ptr<PendingInclude> begin(std::string_view name) override
+    {
+        return std::make_unique<Pending>(*this, folder_, name);
+    }
+    // Each file was on the disk, and its move written through, at its commit:
+    // the earlier files go.
+    void finish() override
+    {
+        for (const Placed& file : placed_)
+            if (!file.earlier.empty())
+                ::DeleteFileW(file.earlier.c_str());
+        placed_.clear();
+    }
+
+    bool placedBefore(const std::wstring& target) const
+    {
+        return std::any_of(placed_.begin(), placed_.end(),
+                           [&](const Placed& file) { return file.target == target; });
+    }
+    // `target` is the new file `made` now; `earlier` the name the file it
+    // replaced has ("" none: there was none).
+    void placed(const std::wstring& target, const std::optional<FileId>& made, std::wstring earlier)
+    {
+        for (Placed& file : placed_) {
+            if (file.target == target) {
+                file.made = made;
+                return;
+            }
+        }
+        placed_.push_back(Placed{target, made, std::move(earlier)});
+    }
+
+  private:
+    struct Placed {
+        std::wstring target;
+        std::optional<FileId> made;
+        std::wstring earlier;
+    };
+
+    void takeBack() noexcept
+    {
+        for (auto file = placed_.rbegin(); file != placed_.rend(); ++file) {
+            // Only the file this press put there goes back.
+            if (!file->made || fileIdOf(file->target) != file->made)
+                continue;
+            if (!file->earlier.empty())
+                ::MoveFileExW(file->earlier.c_str(), file->target.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            else
+                ::DeleteFileW(file->target.c_str());
+        }
+        placed_.clear();
+    }
+
+    std::wstring folder_;
+    Handle mutex_;
+    std::vector<Placed> placed_;
+};
+
+Pending::Pending(Hold& hold, const std::wstring& folder, std::string_view name)
+    : hold_(hold), target_(join(folder, toUtf16(name))), earlier_(join(folder, earlierName(name)))
 {
     const DWORD attributes = ::GetFileAttributesW(target_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -222,10 +336,12 @@ void Pending::commit(std::string_view bytes)
         writeInPlace(file_, bytes);
         return;
     }
+    std::optional<FileId> made;
     try {
         writeAll(file_.get(), bytes);
         if (::FlushFileBuffers(file_.get()) == 0)
             failWithLastError();
+        made = fileIdOf(file_.get());
         if (const DWORD error = file_.close(); error != 0)
             raiseWindowsFileError(error);
     } catch (...) {
@@ -233,17 +349,28 @@ void Pending::commit(std::string_view bytes)
         throw;
     }
     // ReplaceFileW gives the new text the old file's identity: its access list,
-    // attributes, creation time and streams. A file not there yet is moved in
-    // place, the move on the disk before the call returns.
+    // attributes, creation time and streams; the file it replaces keeps the
+    // earlier name until the press's last file, to come back from if the
+    // press fails. A file not there yet is moved in place, the move on the
+    // disk before the call returns.
+    const bool keepEarlier = exists_ && !hold_.placedBefore(target_);
+    if (keepEarlier)
+        ::DeleteFileW(earlier_.c_str());
     const bool placed =
-        exists_ ? ::ReplaceFileW(target_.c_str(), temporary_.c_str(), nullptr, 0, nullptr, nullptr) != 0
+        exists_ ? ::ReplaceFileW(target_.c_str(), temporary_.c_str(),
+                                 keepEarlier ? earlier_.c_str() : nullptr, 0, nullptr, nullptr) != 0
                 : ::MoveFileExW(temporary_.c_str(), target_.c_str(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (placed) {
         temporary_.clear();
+        hold_.placed(target_, made, keepEarlier ? earlier_ : std::wstring());
         return;
     }
     const DWORD error = ::GetLastError();
+    // The replaced file was moved to its earlier name, the new one not to
+    // the file's: the earlier one comes back.
+    if (keepEarlier && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        ::MoveFileExW(earlier_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     discard();
     // Another program has the file open without letting it be replaced, but
     // may let it be written: it is written in place.
@@ -263,25 +390,6 @@ void Pending::discard() noexcept
     temporary_.clear();
 }
 
-class Hold : public IncludeFolderHold {
-  public:
-    Hold(std::wstring folder, Handle mutex) : folder_(std::move(folder)), mutex_(std::move(mutex)) {}
-    ~Hold() override { ::ReleaseMutex(mutex_.get()); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-    std::unique_ptr<PendingInclude> begin(std::string_view name) override
-    {
-        return std::make_unique<Pending>(folder_, name);
-    }
-    // Each file was on the disk, and its move written through, at its commit.
-    void finish() override {}
-
-  private:
-    std::wstring folder_;
-    Handle mutex_;
-};
-
 } // namespace
 
 std::unique_ptr<IncludeFolderHold> WindowsIncludeWriter::tryHold(const std::string& folder)
@@ -300,7 +408,7 @@ std::unique_ptr<IncludeFolderHold> WindowsIncludeWriter::tryHold(const std::stri
     // WAIT_ABANDONED: the press that held it ended without letting go.
     if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED)
         failWithLastError();
-    removeStaleTemporaries(path);
+    removeStaleNames(path);
     return std::make_unique<Hold>(path, std::move(mutex));
 }
 

@@ -16,8 +16,13 @@ namespace kelvara {
 // through ReplaceFileW (which keeps the file's access list and attributes), or
 // MoveFileExW with write-through for a file not there yet. A read-only file is
 // refused ("File access denied"); a file with several names, a link, a device
-// and a file whose folder takes no new files are written in place. A press
-// removes the temporary files that an ended press left behind.
+// and a file whose folder takes no new files are written in place.
+//
+// The file replaced keeps the name ".<name>.kelvara.old" (ReplaceFileW's
+// backup) until the press's last file: a hold dropped without finish() (an
+// error ended the press) moves it back and removes the files the press added.
+// Files written in place cannot come back. A press removes the temporary and
+// earlier files that an ended press left behind.
 class WindowsIncludeWriter : public IncludeWriter {
   public:
     std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;

@@ -36,11 +36,18 @@ struct PresentFile {
 //                                   shows what the file will hold
 //   PendingInclude::commit(bytes)   the whole text is written and put in place;
 //                                   a failure here (a full disk) comes after
+//   IncludeFolderHold::finish()     after the last file of a press that
+//                                   succeeded: the files stay
 //
 // A file that was begun but not committed, or whose commit failed, keeps its
 // earlier text wherever the system allows it (the writers say where it cannot).
-// Every failure raises the file error (KelvaraError) whose text the user knows
-// for its cause: "Disk full", "File access denied", "File not found", ...
+// A hold dropped without finish() is a press that ended with an error: the
+// files it committed go back, so that the folder holds the set it found (the
+// files replaced with their earlier text, the files added gone), except where
+// the system cannot bring a file back (the writers say where: a file written
+// in place). Every failure raises the file error (KelvaraError) whose text the
+// user knows for its cause: "Disk full", "File access denied", "File not
+// found", ...
 
 // One include file on its way, from begin() to commit().
 class PendingInclude {
@@ -56,14 +63,17 @@ class PendingInclude {
 class IncludeFolderHold {
   public:
     // Lets the next press in. A hold dropped without finish() (a press that
-    // ended in an error) still leaves every committed file in place.
+    // ended in an error) first puts back what its commits replaced and
+    // removes what they added, wherever the system allows it.
     virtual ~IncludeFolderHold() = default;
 
     // Begins the file `name`, a bare name such as "iftable.inc".
     virtual std::unique_ptr<PendingInclude> begin(std::string_view name) = 0;
 
-    // After the press's last file: makes sure what was committed stays after a
-    // power loss, where the system needs a last step for that.
+    // After the last file of a press that succeeded: the committed files are
+    // the folder's now, and stay after a power loss where the system needs a
+    // last step for that. A failure here raises its file error, and the hold
+    // then puts the files back as above when it is dropped.
     virtual void finish() = 0;
 };
 

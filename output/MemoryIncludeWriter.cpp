@@ -16,8 +16,17 @@ class MemoryIncludeWriter::Pending : public PendingInclude {
 
 class MemoryIncludeWriter::Hold : public IncludeFolderHold {
   public:
-    explicit Hold(MemoryIncludeWriter& writer) : writer_(writer) { writer_.held_ = true; }
-    ~Hold() override { writer_.held_ = false; }
+    explicit Hold(MemoryIncludeWriter& writer) : writer_(writer), found_(writer.files_)
+    {
+        writer_.held_ = true;
+    }
+    // What was committed since the last finish() goes: the files are those
+    // the press found.
+    ~Hold() override
+    {
+        writer_.files_ = std::move(found_);
+        writer_.held_ = false;
+    }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
@@ -25,10 +34,11 @@ class MemoryIncludeWriter::Hold : public IncludeFolderHold {
     {
         return std::make_unique<Pending>(writer_, name);
     }
-    void finish() override {}
+    void finish() override { found_ = writer_.files_; }
 
   private:
     MemoryIncludeWriter& writer_;
+    std::vector<IncludeFile> found_; // as the press found them, or at its finish()
 };
 
 std::unique_ptr<IncludeFolderHold> MemoryIncludeWriter::tryHold(const std::string& /*folder*/)

@@ -9,7 +9,8 @@ namespace kelvara {
 
 // Keeps the include files in memory instead of a folder: for a dry run, which
 // writes nothing, and for front ends without a file system of their own. Every
-// folder is the same one. One press holds it at a time, as a folder.
+// folder is the same one. One press holds it at a time, as a folder, and a hold
+// dropped without finish() leaves the files as it found them.
 class MemoryIncludeWriter : public IncludeWriter {
   public:
     std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override;

@@ -18,7 +18,10 @@ std::string folderBusyMessage(std::string_view folderName);
 // folder take turns and the folder always ends with one press's whole set. A
 // press that finds the folder held tries again after pauses, the front end
 // going on with its events meanwhile, until the folder's wait has passed; then
-// it raises the busy error, having written nothing.
+// it raises the busy error, having written nothing. A press that succeeded
+// calls finish() after its last file; one that goes without (an error ended
+// it) leaves the folder as it found it, where the writer can bring its files
+// back (see IncludeFolderHold).
 class PressFolder {
   public:
     // Lets time pass while the press waits for the folder.
@@ -39,7 +42,8 @@ class PressFolder {
     std::unique_ptr<PendingInclude> begin(std::string_view name);
     // Begins and commits the file `name` with `bytes`.
     void write(std::string_view name, std::string_view bytes);
-    // After the press's last file (nothing to do when it wrote none).
+    // After the last file of a press that succeeded: its files stay (nothing
+    // to do when it wrote none).
     void finish();
 
     // How long each pause is at most.

@@ -73,7 +73,9 @@ PressReport pressInto(const val& input, const PressFiles& files)
 // expected, "observed-uhf", "expected-uhf"}}. Returns the press's report as
 // JSON text (pressJson): its passes with their explanations, messages, files
 // with their bytes, its steps in order, the nearest crystals, the error. The
-// include files are written into memory only; the page saves them.
+// include files are written into memory only; the page saves them, but those
+// of a press that an error ended, which go again with the error as in a
+// folder.
 std::string press(const val& input)
 {
     PressFiles files;

@@ -4,8 +4,10 @@
 //   error texts (a file error counts as a fault: the scratch directory is sound);
 // - every information box shows one of the program's own texts, in an order a
 //   press can produce, and the first checks stop the press where they must;
-// - the include files present are exactly the press's own, each complete and
+// - the include files it wrote are exactly the press's own, each complete and
 //   well formed, and the constants they hold reach the target cycle count;
+//   after a sound press they are the folder's, after one that an error ended
+//   the folder is as the press found it (empty);
 // - the wait cursor is back, and the result fields show what the files hold.
 //
 // Input layout (FuzzedDataProvider): the last byte b gives the project position
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -73,6 +76,64 @@ void clearScratch()
     for (const auto& name : test::directoryEntries(scratch().path()))
         require(::unlink((scratch().path() + "/" + name).c_str()) == 0, "the scratch folder can be emptied");
 }
+
+// The system's writer, keeping a copy of each file a press commits: the checks
+// judge what the press wrote, which a press that an error ends takes back.
+class CopyingWriter : public IncludeWriter {
+  public:
+    explicit CopyingWriter(IncludeWriter& inner) : inner_(inner) {}
+
+    std::unique_ptr<IncludeFolderHold> tryHold(const std::string& folder) override
+    {
+        auto hold = inner_.tryHold(folder);
+        return hold ? std::make_unique<Hold>(std::move(hold), written) : nullptr;
+    }
+    std::string folderName(const std::string& folder) const override { return inner_.folderName(folder); }
+    std::string busyFolderName(const std::string& folder) const override
+    {
+        return inner_.busyFolderName(folder);
+    }
+
+    std::map<std::string, std::string> written;
+
+  private:
+    class Pending : public PendingInclude {
+      public:
+        Pending(std::unique_ptr<PendingInclude> inner, std::string name,
+                std::map<std::string, std::string>& written)
+            : inner_(std::move(inner)), name_(std::move(name)), written_(written)
+        {
+        }
+        void commit(std::string_view bytes) override
+        {
+            inner_->commit(bytes);
+            written_[name_] = bytes;
+        }
+
+      private:
+        std::unique_ptr<PendingInclude> inner_;
+        std::string name_;
+        std::map<std::string, std::string>& written_;
+    };
+    class Hold : public IncludeFolderHold {
+      public:
+        Hold(std::unique_ptr<IncludeFolderHold> inner, std::map<std::string, std::string>& written)
+            : inner_(std::move(inner)), written_(written)
+        {
+        }
+        std::unique_ptr<PendingInclude> begin(std::string_view name) override
+        {
+            return std::make_unique<Pending>(inner_->begin(name), std::string(name), written_);
+        }
+        void finish() override { inner_->finish(); }
+
+      private:
+        std::unique_ptr<IncludeFolderHold> inner_;
+        std::map<std::string, std::string>& written_;
+    };
+
+    IncludeWriter& inner_;
+};
 
 // Every entry of the folder with its bytes; an entry that is no include file is
 // a fault.
@@ -245,9 +306,11 @@ void checkIfTable(const std::string& bytes, ProjectKind project, double ifMhz)
 }
 
 void checkPress(const RecordingWindow& window, const CalculateCommand& command,
-                const std::optional<std::string>& error, char32_t separator)
+                const std::optional<std::string>& error, char32_t separator,
+                const std::map<std::string, std::string>& files)
 {
-    const auto files = pressFiles();
+    require(pressFiles() == (error ? std::map<std::string, std::string>{} : files),
+            "a sound press leaves the files it wrote, one that an error ended the folder as it found it");
     require(window.count(Kind::WaitCursor) == 1 && window.cursorDepth() == 0,
             "the wait cursor is shown once and set back");
     require(window.count(Kind::ProcessEvents) >= 1 && window.eventsOnlyUnderWaitCursor(),
@@ -346,14 +409,15 @@ void checkPress(const RecordingWindow& window, const CalculateCommand& command,
 
 // One line per press, for seeing what a corpus reaches: the project position,
 // the error or the first line of each message, and the files written.
-void printOutcome(const RecordingWindow& window, const std::optional<std::string>& error)
+void printOutcome(const RecordingWindow& window, const std::optional<std::string>& error,
+                  const std::map<std::string, std::string>& written)
 {
     std::string line = "outcome: project " + std::to_string(window.selectedProject());
     if (error)
         line += " | error: " + (error->front() == '\'' ? std::string("conversion error") : *error);
     for (const auto& message : window.informationTexts())
         line += " | " + message.substr(0, message.find('\n'));
-    for (const auto& [name, bytes] : pressFiles())
+    for (const auto& [name, bytes] : written)
         line += " | " + name;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -371,7 +435,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         window.setField(which, text);
 
     clearScratch();
-    PressEnvironment environment{separator, test::systemFolder(scratch().path())};
+    CopyingWriter writer(test::systemWriter());
+    PressEnvironment environment{separator, {writer, scratch().path()}};
     CalculateCommand command;
     std::optional<std::string> error;
     try {
@@ -380,8 +445,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (...) {
         require(false, "no exception leaves a press: its error is in its outcome");
     }
-    checkPress(window, command, error, separator);
+    checkPress(window, command, error, separator, writer.written);
     if (std::getenv("KELVARA_PRESS_OUTCOME") != nullptr)
-        printOutcome(window, error);
+        printOutcome(window, error, writer.written);
     return 0;
 }

@@ -2,9 +2,12 @@
 
 // Runs part of a test in a forked child process: to become another user, to
 // mount in a namespace of its own, or to be killed. The child's answer comes
-// back through a pipe as text. Or runs several children at the same moment.
+// back through a pipe as text. Or runs several children at the same moment,
+// or one beside the test until the test stops it.
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -111,5 +114,105 @@ inline std::vector<int> runAtOnce(int count, const std::function<int(int)>& work
         statuses.clear();
     return statuses;
 }
+
+// A child process that runs `work` beside the test until the test stops it:
+// `work` is handed a function that says whether it is to stop now, and its
+// answer comes back when the test calls stop(). A child still running when
+// the object goes is killed.
+class BackgroundChild {
+  public:
+    explicit BackgroundChild(const std::function<std::string(const std::function<bool()>& stopNow)>& work)
+    {
+        int answer[2];
+        int told[2];
+        if (::pipe(answer) != 0)
+            return;
+        if (::pipe(told) != 0) {
+            ::close(answer[0]);
+            ::close(answer[1]);
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(answer[0]);
+            ::close(told[1]);
+            ::fcntl(told[0], F_SETFL, O_NONBLOCK);
+            // The test writes a byte to say stop (or has gone: read() gives 0).
+            // Other children may hold the writing end too, so its closing
+            // alone would not tell.
+            const auto stopNow = [fd = told[0]] {
+                char byte = 0;
+                return ::read(fd, &byte, 1) >= 0;
+            };
+            std::string text;
+            try {
+                text = work(stopNow);
+            } catch (const std::exception& error) {
+                text = std::string("!exception: ") + error.what();
+            }
+            for (std::size_t sent = 0; sent < text.size();) {
+                const ssize_t n = ::write(answer[1], text.data() + sent, text.size() - sent);
+                if (n <= 0)
+                    ::_exit(2);
+                sent += static_cast<std::size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(answer[1]);
+        ::close(told[0]);
+        answer_ = answer[0];
+        told_ = told[1];
+        if (pid_ < 0) {
+            ::close(answer_);
+            ::close(told_);
+            answer_ = told_ = -1;
+        }
+    }
+    ~BackgroundChild()
+    {
+        if (pid_ > 0 && !stopped_) {
+            ::kill(pid_, SIGKILL);
+            stop();
+        }
+    }
+    BackgroundChild(const BackgroundChild&) = delete;
+    BackgroundChild& operator=(const BackgroundChild&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // Tells the child to stop, waits for it and gives its answer.
+    ChildResult stop()
+    {
+        ChildResult result;
+        if (pid_ <= 0 || stopped_) {
+            result.answer = "!not running";
+            result.status = -1;
+            return result;
+        }
+        stopped_ = true;
+        const bool told = ::write(told_, "x", 1) == 1;
+        ::close(told_);
+        if (!told)
+            ::kill(pid_, SIGKILL);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(answer_, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            result.answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(answer_);
+        while (::waitpid(pid_, &result.status, 0) < 0 && errno == EINTR) {
+        }
+        return result;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int answer_ = -1;
+    int told_ = -1;
+    bool stopped_ = false;
+};
 
 } // namespace kelvara::test

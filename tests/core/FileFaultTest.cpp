@@ -3,9 +3,11 @@
 // is written (through the writer's file system), and a working folder or an
 // include file that may not be written (for real). Each press must end with the
 // file error's text, show what the failed step left in the result fields, set
-// the cursor back, keep every file it did not finish whole, leave no temporary
-// file behind, and the next press, once the fault is gone, must succeed in the
-// same window with the same command.
+// the cursor back, leave the folder with the set it found (the files it
+// replaced back, those it added gone, but for files written in place), leave no
+// temporary file behind, and the next press, once the fault is gone, must
+// succeed in the same window with the same command. The writes the system cuts
+// short (part of the bytes taken, none, an interruption) are tried here too.
 //
 // Root may write whatever the permission bits say, so the permission cases run
 // their presses in a child process that has become the user "nobody"; the child
@@ -92,7 +94,9 @@ enum class Call {
     Chown,          // keeping the replaced file's owner
     KeepAttributes, // ... its attributes
     Chmod,          // ... its permissions
-    Write,
+    Write,          // fails with the errno, or takes nothing with EINTR
+    WritePart,      // takes half of the bytes given (the rest go with the next write)
+    WriteNothing,   // takes no byte and gives no error (returns 0)
     SyncFile,
     CloseFile,
     Rename,
@@ -109,13 +113,14 @@ std::string nameOf(const char* path)
 }
 
 // Fails the first call of one kind made while one file of the press is
-// written, with an errno; every other call goes to the real file system of the
-// writer's kind. The press takes its folder for its first file, "iftable.inc",
+// written, with an errno, or cuts that write short; every other call goes to
+// the real file system of the writer's kind. The press takes its folder for its first file, "iftable.inc",
 // and syncs it after its last.
 class FaultyFileSystem : public test::KindFileSystem {
   public:
-    FaultyFileSystem(Call call, int errnoValue, std::string file, const test::WriterKind& kind)
-        : KindFileSystem(kind), call_(call), errno_(errnoValue), file_(std::move(file))
+    FaultyFileSystem(Call call, int errnoValue, std::string file, const test::WriterKind& kind,
+                     bool noLocks = false)
+        : KindFileSystem(kind), call_(call), errno_(errnoValue), file_(std::move(file)), noLocks_(noLocks)
     {
     }
 
@@ -138,6 +143,10 @@ class FaultyFileSystem : public test::KindFileSystem {
     }
     ssize_t write(int fd, const void* data, std::size_t size) const override
     {
+        if (failsNow(Call::WritePart))
+            return KindFileSystem::write(fd, data, size / 2);
+        if (failsNow(Call::WriteNothing))
+            return 0;
         return failsNow(Call::Write) ? -1 : KindFileSystem::write(fd, data, size);
     }
     int fsync(int fd) const override
@@ -155,6 +164,8 @@ class FaultyFileSystem : public test::KindFileSystem {
     }
     int flock(int fd, int operation) const override
     {
+        if (noLocks_)
+            return errno = ENOLCK, -1;
         return failsNow(Call::Lock) ? -1 : KindFileSystem::flock(fd, operation);
     }
     int unlinkat(int dirFd, const char* path, int flags) const override
@@ -193,6 +204,7 @@ class FaultyFileSystem : public test::KindFileSystem {
     Call call_;
     int errno_;
     std::string file_;
+    bool noLocks_;
     mutable std::string current_ = "iftable.inc";
     mutable int folderFd_ = -1;
     mutable int fileFd_ = -1;
@@ -280,9 +292,12 @@ struct FaultCase {
     std::string error;       // the press ends with this error ("no error": a sound press)
     std::vector<std::string> messages;
     std::string results;
-    bool fileReplaced = false; // the failing file has its new text all the same
-    bool portable = false;     // the portable writer (else the Linux one)
-    bool givenAway = false;    // the earlier files belong to another user (needs root)
+    bool portable = false;  // the portable writer (else the Linux one)
+    bool givenAway = false; // the earlier files belong to another user (needs root)
+    // The files before the failing one cannot come back: written in place, or
+    // into a folder without locks.
+    bool cannotComeBack = false;
+    bool noLocks = false; // the folder takes no locks
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -316,7 +331,7 @@ Presses pressWithFailingCall(const FaultCase& c)
     setUpWindow(window, c.project);
     CalculateCommand command;
     const FaultyFileSystem faulty(c.call, c.errnoValue, c.file,
-                                  c.portable ? test::kPortableWriter : test::kLinuxWriter);
+                                  c.portable ? test::kPortableWriter : test::kLinuxWriter, c.noLocks);
     PosixIncludeWriter writer(faulty);
     PressEnvironment environment{U'.', {writer}};
     p.faulty = press(command, window, environment);
@@ -400,9 +415,11 @@ TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
     const Presses p = c.fault == Fault::FailingCall ? pressWithFailingCall(c) : pressAsNobody(c);
     ASSERT_EQ(p.failure, "");
 
-    // What the folder holds: the earlier files, each replaced whole by the
-    // press's text up to the failing one; a file not there before stays away
-    // until written. Nothing else: no temporary file.
+    // What the folder holds: after a sound press its set; after the press
+    // that failed the earlier files, as it found them, but for the files
+    // before the failing one that were written in place, which cannot come
+    // back; a file not there before stays away until written. Nothing else:
+    // no temporary file, no earlier file's second name.
     const CleanPress clean = cleanPress(c.project);
     const bool sound = c.error == "no error";
     std::map<std::string, std::string> afterFault;
@@ -413,7 +430,7 @@ TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
     bool reached = false;
     for (const auto& [name, bytes] : clean.files) {
         reached = reached || name == c.file;
-        if (sound || !reached || (name == c.file && c.fileReplaced))
+        if (sound || (!reached && c.cannotComeBack))
             afterFault[name] = bytes;
         afterNext[name] = bytes;
     }
@@ -450,13 +467,6 @@ FaultCase failing(const char* name, int project, Call call, int errnoValue, std:
     return c;
 }
 
-// The failing file ends with its new text: the call failed after the rename.
-FaultCase afterRename(FaultCase c)
-{
-    c.fileReplaced = true;
-    return c;
-}
-
 FaultCase portable(FaultCase c)
 {
     c.portable = true;
@@ -469,6 +479,15 @@ FaultCase givenAway(FaultCase c)
     return c;
 }
 
+// On a file system without locks, where a failed press cannot put its files
+// back.
+FaultCase withoutLocks(FaultCase c)
+{
+    c.noLocks = true;
+    c.cannotComeBack = true;
+    return c;
+}
+
 FaultCase readOnlyFile(const char* name, int project, std::string file, std::vector<std::string> messages,
                        std::string results)
 {
@@ -477,29 +496,36 @@ FaultCase readOnlyFile(const char* name, int project, std::string file, std::vec
 }
 
 // A folder that may not be written, its files may: they are written in place,
-// but a file not there yet cannot be created.
+// and so stay written when a file not there yet cannot be created.
 FaultCase readOnlyFolder(const char* name, int project, std::string missing, std::string error,
                          std::string results)
 {
-    return {
+    FaultCase c{
         name, project,           Fault::ReadOnlyFolder, std::move(missing), Call::Write, 0, std::move(error),
         {},   std::move(results)};
+    c.cannotComeBack = true;
+    return c;
 }
 
 // A failure while the file is begun (up to Chmod) leaves the fields of the
 // file's pass unset; one while it is committed comes after they are set; the
-// folder is synced after the press's last box.
+// folder is synced after the press's last box. Whichever file fails, the
+// folder ends as the press found it.
 INSTANTIATE_TEST_SUITE_P(
     FailingCall, FileFault,
     testing::Values(
         failing("FolderCannotBeOpened", kAllLed, Call::OpenFolder, EACCES, "iftable.inc", kFileAccessDenied,
                 {}, kNoResults),
+        failing("FolderNotPermitted", kAllLed, Call::OpenFolder, EPERM, "iftable.inc", kFileAccessDenied, {},
+                kNoResults),
         failing("IfTableMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "iftable.inc", kFileAccessDenied,
                 {}, kNoResults),
         failing("IfTableBusy", kAllLed, Call::OpenTarget, ETXTBSY, "iftable.inc", kFileAccessDenied, {},
                 kNoResults),
         failing("LedConstantsMayNotBeWritten", kAllLed, Call::OpenTarget, EACCES, "t1234led.inc",
                 kFileAccessDenied, {}, kNoResults),
+        failing("ImmutableLedConstants", kAllLed, Call::OpenTarget, EPERM, "t1234led.inc", kFileAccessDenied,
+                {}, kNoResults),
         failing("StatOfLcdConstants", kAllLcd, Call::StatTarget, EIO, "t1234lcd.inc", ioError(EIO), {},
                 kNoResults),
         failing("ReadOnlyFileSystemAtIfTable", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc",
@@ -520,6 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
         failing("QuotaWritingLedNops", kAllLed, Call::Write, EDQUOT, "z4led.inc", kDiskFull, {}, kLedResults),
         failing("IoErrorWritingLedConstants", kAllLed, Call::Write, EIO, "t1234led.inc", ioError(EIO), {},
                 kLedResults),
+        // A write that takes no byte and reports no error: the disk is full.
+        failing("WriteOfLedConstantsTakesNothing", kAllLed, Call::WriteNothing, 0, "t1234led.inc", kDiskFull,
+                {}, kLedResults),
         failing("FlushingIfTable", kAllLed, Call::SyncFile, ENOSPC, "iftable.inc", kDiskFull, {}, kNoResults),
         failing("FlushingLedNops", kAllLed, Call::SyncFile, ENOSPC, "z4led.inc", kDiskFull, {}, kLedResults),
         failing("ClosingIfTable", kAllLed, Call::CloseFile, EIO, "iftable.inc", ioError(EIO), {}, kNoResults),
@@ -527,10 +556,12 @@ INSTANTIATE_TEST_SUITE_P(
                 kLedResults),
         failing("RenameOfUhfConstants", kVhfUhf64, Call::Rename, EACCES, "t123uled.inc", kFileAccessDenied,
                 {kHfDone}, kUhfResults),
-        afterRename(failing("SyncOfTheFolderAfterTheLastFile", kAllLed, Call::SyncFolder, EIO, "z4led.inc",
-                            ioError(EIO), {kLedDone}, kLedResults)),
-        afterRename(failing("SyncOfTheFolderAfterTheUhfPass", kVhfUhf64, Call::SyncFolder, EIO,
-                            "t123uled.inc", ioError(EIO), {kHfDone, kUhfDone}, kUhfResults)),
+        failing("RenameOfUhfConstantsNotPermitted", kVhfUhf64, Call::Rename, EPERM, "t123uled.inc",
+                kFileAccessDenied, {kHfDone}, kUhfResults),
+        failing("SyncOfTheFolderAfterTheLastFile", kAllLed, Call::SyncFolder, EIO, "z4led.inc", ioError(EIO),
+                {kLedDone}, kLedResults),
+        failing("SyncOfTheFolderAfterTheUhfPass", kVhfUhf64, Call::SyncFolder, EIO, "t123uled.inc",
+                ioError(EIO), {kHfDone, kUhfDone}, kUhfResults),
         // The portable writer, where the calls differ least from the Linux one's.
         portable(failing("PortableReadOnlyFileSystem", kAllLed, Call::OpenTemporary, EROFS, "iftable.inc",
                          kFileAccessDenied, {}, kNoResults)),
@@ -538,6 +569,10 @@ INSTANTIATE_TEST_SUITE_P(
                          kLedResults)),
         portable(failing("PortableRenameOfUhfConstants", kVhfUhf64, Call::Rename, EIO, "t123uled.inc",
                          ioError(EIO), {kHfDone}, kUhfResults)),
+        portable(failing("PortableSyncOfTheFolderAfterTheLastFile", kAllLcd, Call::SyncFolder, EIO,
+                         "z4lcd.inc", ioError(EIO), {}, kLcdResults)),
+        withoutLocks(failing("WithoutLocksWritingUhfConstants", kVhfUhf64, Call::Write, ENOSPC,
+                             "t123uled.inc", kDiskFull, {kHfDone}, kUhfResults)),
         // Failures that do not end the press. Where the folder may not be
         // written or the file's owner, attributes or mode cannot be kept, the
         // file is written in place; a file system without locks lets presses go
@@ -546,6 +581,15 @@ INSTANTIATE_TEST_SUITE_P(
         failing("StrayNameCannotBeRemoved", kAllLed, Call::Unlink, EPERM, "iftable.inc", kNoError, {}, ""),
         failing("FolderOfIfTableNotWritable", kAllLed, Call::OpenTemporary, EACCES, "iftable.inc", kNoError,
                 {}, ""),
+        failing("ImmutableFolderOfIfTable", kAllLed, Call::OpenTemporary, EPERM, "iftable.inc", kNoError, {},
+                ""),
+        // Writes the system cuts short: the rest follows, and the file is whole.
+        failing("WriteOfLedConstantsTakesHalf", kAllLed, Call::WritePart, 0, "t1234led.inc", kNoError, {},
+                ""),
+        failing("WriteOfUhfConstantsTakesHalf", kVhfUhf64, Call::WritePart, 0, "t123uled.inc", kNoError, {},
+                ""),
+        failing("WriteOfLcdNopsInterrupted", kAllLcd, Call::Write, EINTR, "z4lcd.inc", kNoError, {}, ""),
+        failing("WriteOfIfTableInterrupted", kAllLed, Call::Write, EINTR, "iftable.inc", kNoError, {}, ""),
         givenAway(failing("OwnerOfLedNopsNotKept", kAllLed, Call::Chown, EIO, "z4led.inc", kNoError, {}, "")),
         givenAway(failing("OwnerOfIfTableNotPermitted", kAllLed, Call::Chown, EPERM, "iftable.inc", kNoError,
                           {}, "")),
@@ -554,7 +598,13 @@ INSTANTIATE_TEST_SUITE_P(
         failing("ModeOfUhfConstantsNotKept", kVhfUhf64, Call::Chmod, EPERM, "t123uled.inc", kNoError, {}, ""),
         failing("FolderThatCannotBeSynced", kAllLed, Call::SyncFolder, EINVAL, "z4led.inc", kNoError, {}, ""),
         portable(failing("PortableFolderNotWritable", kAllLcd, Call::OpenTemporary, EACCES, "t1234lcd.inc",
-                         kNoError, {}, ""))),
+                         kNoError, {}, "")),
+        portable(failing("PortableImmutableFolder", kAllLcd, Call::OpenTemporary, EPERM, "t1234lcd.inc",
+                         kNoError, {}, "")),
+        portable(failing("PortableWriteTakesHalf", kAllLed, Call::WritePart, 0, "z4led.inc", kNoError, {},
+                         "")),
+        portable(failing("PortableWriteInterrupted", kAllLed, Call::Write, EINTR, "t1234led.inc", kNoError,
+                         {}, ""))),
     test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(

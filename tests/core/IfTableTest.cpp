@@ -16,11 +16,13 @@
 namespace kelvara {
 namespace {
 
-// Writes "iftable.inc" as a press's first file, into the working directory.
+// Writes "iftable.inc" as the only file of a press that succeeds, into the
+// working directory.
 void writeIfTableHere(std::optional<ProjectKind> project, double ifMhz)
 {
     PressFolder folder(test::systemFolder());
     folder.write(kIfTableFile, ifTableFile(project, ifMhz));
+    folder.finish();
 }
 
 using test::PrintTo;

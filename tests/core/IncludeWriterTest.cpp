@@ -7,6 +7,7 @@
 
 #include "errors/KelvaraError.h"
 #include "output/MemoryIncludeWriter.h"
+#include "output/PressFolder.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/core/WriterKinds.h"
 #include "tests/support/ExpectError.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -25,13 +27,16 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <map>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -460,6 +465,209 @@ INSTANTIATE_TEST_SUITE_P(Folders, ForeignFile,
                                     std::get<1>(row.param).name;
                          });
 
+// --- Links of another user ---------------------------------------------------------
+
+// A link that belongs to another user than the one the press runs as is only
+// followed to a file of that user, or (the file not there yet) into a folder
+// of theirs: a press never writes through a link where the link's owner could
+// not, as a press run by root otherwise would (in the spirit of Linux's
+// fs.protected_symlinks). A link of the press's own user, or of root, is
+// followed as ever. A refused link writes nothing: the error names the link,
+// its owner and where it leads.
+struct LinkOwnerCase {
+    const char* name;
+    bool asNobody; // the press runs as nobody, else as root
+    // The links, each with its text and its owner: in "att" (nobody's, as is
+    // "theirs" with its file "if.inc"; "secret" is root's, mode 0700, with its
+    // file "file").
+    std::vector<std::tuple<std::string, std::string, uid_t>> links;
+    std::string leadsTo;           // the file the links lead to
+    bool written;                  // ... gets the press's text
+    std::string refusedLink = {};  // the link the error names ("" no error)
+    std::string refusedPlace = {}; // and the file or folder it names
+    uid_t refusedOwner = kNobody;
+    bool intoFolder = false;
+};
+
+// The login name of `uid`, as the system names it, else its number.
+std::string loginName(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr ? std::string(entry->pw_name) : std::to_string(uid);
+}
+
+class LinkOwner : public testing::TestWithParam<std::tuple<WriterKind, LinkOwnerCase>> {};
+
+TEST_P(LinkOwner, IsFollowedOnlyWhereTheOwnerHasTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make links and files of other users";
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    ASSERT_EQ(::chmod(".", 0755), 0); // nobody may pass
+    for (const char* folder : {"att", "theirs", "secret"})
+        std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown("att", kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chown("theirs", kNobody, kNoGroup), 0);
+    ASSERT_EQ(::chmod("secret", 0700), 0);
+    test::writeFile("theirs/if.inc", "theirs");
+    ASSERT_EQ(::chown("theirs/if.inc", kNobody, kNoGroup), 0);
+    test::writeFile("secret/file", "secret");
+    ASSERT_EQ(::chmod("secret/file", 0600), 0);
+    for (const auto& [link, text, owner] : c.links) {
+        std::filesystem::create_symlink(text, link);
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner == 0 ? 0 : kNoGroup), 0);
+    }
+    const auto before = test::readFile(c.leadsTo);
+
+    const auto press = [kind = kind] {
+        return outcomeOf(
+            [&] { test::writeInclude(test::KindFileSystem(kind), "iftable.inc", "new\r\n", "att"); });
+    };
+    const std::string answer = c.asNobody ? asNobody(press) : press();
+
+    if (c.refusedLink.empty()) {
+        EXPECT_EQ(answer, "no error");
+    } else if (c.intoFolder) {
+        EXPECT_EQ(answer,
+                  test::foreignLinkIntoFolder(dir.path() + "/" + c.refusedLink, loginName(c.refusedOwner),
+                                              dir.path() + "/" + c.refusedPlace));
+    } else {
+        EXPECT_EQ(answer, test::foreignLinkToFile(dir.path() + "/" + c.refusedLink, loginName(c.refusedOwner),
+                                                  dir.path() + "/" + c.refusedPlace));
+    }
+    EXPECT_EQ(test::readFile(c.leadsTo), c.written ? std::optional<std::string>("new\r\n") : before);
+    EXPECT_EQ(test::readFile("secret/file"), "secret");
+    EXPECT_EQ(test::directoryEntries("secret"), std::vector<std::string>{"file"});
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LinkOwner,
+    testing::Combine(kKinds,
+                     testing::Values(LinkOwnerCase{"RootRefusesNobodysLinkToRootsFile",
+                                                   false,
+                                                   {{"att/iftable.inc", "../secret/file", kNobody}},
+                                                   "secret/file",
+                                                   false,
+                                                   "att/iftable.inc",
+                                                   "secret/file"},
+                                     LinkOwnerCase{"RootRefusesNobodysLinkIntoRootsFolder",
+                                                   false,
+                                                   {{"att/iftable.inc", "../secret/new.inc", kNobody}},
+                                                   "secret/new.inc",
+                                                   false,
+                                                   "att/iftable.inc",
+                                                   "secret",
+                                                   kNobody,
+                                                   true},
+                                     LinkOwnerCase{"RootRefusesAChainThroughNobodysLink",
+                                                   false,
+                                                   {{"att/iftable.inc", "step", 0},
+                                                    {"att/step", "../secret/file", kNobody}},
+                                                   "secret/file",
+                                                   false,
+                                                   "att/step",
+                                                   "secret/file"},
+                                     LinkOwnerCase{"RootFollowsNobodysLinkToTheirFile",
+                                                   false,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", kNobody}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     LinkOwnerCase{"RootFollowsNobodysLinkIntoTheirFolder",
+                                                   false,
+                                                   {{"att/iftable.inc", "../theirs/new.inc", kNobody}},
+                                                   "theirs/new.inc",
+                                                   true},
+                                     LinkOwnerCase{"RootFollowsItsOwnLinkToNobodysFile",
+                                                   false,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", 0}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     LinkOwnerCase{"NobodyFollowsItsOwnLink",
+                                                   true,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", kNobody}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     LinkOwnerCase{"NobodyFollowsRootsLink",
+                                                   true,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", 0}},
+                                                   "theirs/if.inc",
+                                                   true},
+                                     // The user "daemon", whose link leads to nobody's file.
+                                     LinkOwnerCase{"NobodyRefusesAnotherUsersLinkToItsFile",
+                                                   true,
+                                                   {{"att/iftable.inc", "../theirs/if.inc", 1}},
+                                                   "theirs/if.inc",
+                                                   false,
+                                                   "att/iftable.inc",
+                                                   "theirs/if.inc",
+                                                   1})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+// The same rule for any user that runs the tests: the file system plays that
+// every link belongs to a stranger (user 4242, "stranger"), and so does every
+// file whose name begins with "strangers".
+constexpr uid_t kStranger = 4242;
+
+class StrangersLinks : public test::KindFileSystem {
+  public:
+    using KindFileSystem::KindFileSystem;
+    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
+    {
+        const int result = KindFileSystem::fstatat(dirFd, path, status, flags);
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (result == 0 && (S_ISLNK(status->st_mode) || name.starts_with("strangers")))
+            status->st_uid = kStranger;
+        return result;
+    }
+    std::string userName(uid_t uid) const override
+    {
+        return uid == kStranger ? "stranger" : KindFileSystem::userName(uid);
+    }
+};
+
+struct StrangerCase {
+    const char* name;
+    std::string linkText; // of "iftable.inc"
+    std::string refused;  // "" followed, "file" or "folder"
+};
+
+class StrangersLink : public testing::TestWithParam<std::tuple<WriterKind, StrangerCase>> {};
+
+TEST_P(StrangersLink, IsFollowedOnlyToTheStrangersOwnFile)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    std::filesystem::create_directory("fw");
+    test::writeFile("fw/strangers.inc", "theirs");
+    test::writeFile("fw/mine.inc", "mine");
+    std::filesystem::create_symlink(c.linkText, "iftable.inc");
+    const std::string answer =
+        outcomeOf([&, kind = kind] { test::writeInclude(StrangersLinks(kind), "iftable.inc", "new\r\n"); });
+    const std::string link = dir.path() + "/iftable.inc";
+    if (c.refused == "file")
+        EXPECT_EQ(answer, test::foreignLinkToFile(link, "stranger", dir.path() + "/" + c.linkText));
+    else if (c.refused == "folder")
+        EXPECT_EQ(answer, test::foreignLinkIntoFolder(link, "stranger", dir.path() + "/fw"));
+    else
+        EXPECT_EQ(answer, "no error");
+    EXPECT_EQ(test::readFile("fw/strangers.inc"), c.refused.empty() ? "new\r\n" : "theirs");
+    EXPECT_EQ(test::readFile("fw/mine.inc"), "mine");
+    EXPECT_EQ(test::directoryEntries("fw"), (std::vector<std::string>{"mine.inc", "strangers.inc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Played, StrangersLink,
+    testing::Combine(kKinds, testing::Values(StrangerCase{"ToTheirFile", "fw/strangers.inc", ""},
+                                             StrangerCase{"ToAnotherFile", "fw/mine.inc", "file"},
+                                             StrangerCase{"IntoAnotherFolder", "fw/new.inc", "folder"})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
 // A folder where names may be added but not renamed or removed (chattr +a):
 // every file is written in place, an earlier one and a new one, and no
 // temporary name is made, which could never be removed again.
@@ -766,21 +974,6 @@ TEST_P(Writer, FolderIsHeldByOneHoldAtATime)
     EXPECT_TRUE(second.tryHold(""));
 }
 
-// Whatever temporary names killed presses left in the folder go when the next
-// press takes it, whichever files that press writes; other names stay.
-TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesOfEveryIncludeFile)
-{
-    const test::ScratchDir dir;
-    for (const auto& name : test::kIncludeFiles)
-        test::writeFile(PosixIncludeWriter::temporaryName(name), "half");
-    test::writeFile(".t1234led.inc.55-0.tmp", "not ours");
-    test::writeFile(PosixIncludeWriter::temporaryName("firmware.asm"), "not an include file's");
-    PosixIncludeWriter writer(calls_);
-    EXPECT_TRUE(writer.tryHold(""));
-    EXPECT_EQ(test::directoryEntries(),
-              (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".t1234led.inc.55-0.tmp"}));
-}
-
 // Include files that are links into another folder are replaced there: that
 // folder is held with the press's own, so that a press into another folder
 // whose links lead there too waits for its turn, and a press into the shared
@@ -820,37 +1013,16 @@ TEST_P(Writer, FoldersTheLinksLeadToAreHeldToo)
     EXPECT_EQ(test::readFile("x/z4led.inc"), "through y\r\n");
 }
 
-// What a killed press left where a link leads goes when the next press takes
-// its folder, whichever files that press writes, under the name the file has
-// there; other names stay.
-TEST_P(Writer, TakingTheFolderRemovesTheTemporaryNamesWhereItsLinksLead)
-{
-    const test::ScratchDir dir;
-    std::filesystem::create_directory("s");
-    std::filesystem::create_directory("a");
-    std::filesystem::create_symlink("../s/t123uled.inc", "a/t123uled.inc");
-    std::filesystem::create_symlink("../s/shared-if.inc", "a/iftable.inc");
-    std::filesystem::create_symlink("moved.inc", "a/z4led.inc");
-    for (const char* name : {"t123uled.inc", "shared-if.inc", "z4lcd.inc", "firmware.asm"})
-        test::writeFile("s/" + PosixIncludeWriter::temporaryName(name), "half");
-    test::writeFile("a/" + PosixIncludeWriter::temporaryName("moved.inc"), "half");
-    PosixIncludeWriter writer(calls_);
-    EXPECT_TRUE(writer.tryHold("a"));
-    EXPECT_EQ(test::directoryEntries("a"),
-              (std::vector<std::string>{"iftable.inc", "t123uled.inc", "z4led.inc"}));
-    EXPECT_EQ(test::directoryEntries("s"),
-              (std::vector<std::string>{".firmware.asm.kelvara.tmp", ".z4lcd.inc.kelvara.tmp"}))
-        << "names of files no link of the folder leads to stay";
-}
-
 // A link changed to lead elsewhere after the press took its folders: the
-// folder it leads to now is taken when its file is begun, or the press ends
-// with the busy error naming that folder.
+// folder it leads to now is taken when its file is begun (and what killed
+// presses left there goes), or the press ends with the busy error naming that
+// folder.
 TEST_P(Writer, FolderALinkLeadsToOnlyLaterIsTakenThenOrNamedBusy)
 {
     const test::ScratchDir dir;
     for (const char* folder : {"a", "s", "t"})
         std::filesystem::create_directory(folder);
+    test::writeFile("s/" + PosixIncludeWriter::temporaryName("old-if.inc"), "half");
     PosixIncludeWriter writer(calls_);
     PosixIncludeWriter other(calls_);
     const auto hold = writer.tryHold("a");
@@ -859,12 +1031,88 @@ TEST_P(Writer, FolderALinkLeadsToOnlyLaterIsTakenThenOrNamedBusy)
     std::filesystem::create_symlink("../t/z4led.inc", "a/z4led.inc");
     hold->begin("iftable.inc")->commit("new\r\n");
     EXPECT_EQ(test::readFile("s/iftable.inc"), "new\r\n");
+    EXPECT_EQ(test::directoryEntries("s"), std::vector<std::string>{"iftable.inc"})
+        << "the stale name went when the folder was taken";
     EXPECT_FALSE(other.tryHold("s")) << "taken at the file's beginning";
     const auto otherHold = other.tryHold("t");
     ASSERT_TRUE(otherHold);
     test::expectError([&] { hold->begin("z4led.inc"); }, test::folderBusy(dir.path() + "/t"));
     EXPECT_EQ(test::directoryEntries("t"), std::vector<std::string>{});
 }
+
+// A link that changes while the press takes its folders, played by the file
+// system: "a/iftable.inc" leads to "../s1/iftable.inc", but the link's text
+// read at each call is the row's (the last one again once they run out, or
+// all of them in turn forever). A press follows the link, holds the folder it
+// leads to and follows it again: when it changed it lets go and starts again,
+// and writes only where the link leads while it holds the folder; a link that
+// never stays makes the press end, after a bounded number of tries, with the
+// busy error of its folder, having written nothing (never the file in place).
+struct ChangeCase {
+    const char* name;
+    std::vector<std::string> texts; // the link's text at each read
+    bool forever;                   // the texts in turn, forever
+    std::string s1;                 // s1/iftable.inc after the press
+    bool busy = false;
+};
+
+class ChangingLinkFileSystem : public test::KindFileSystem {
+  public:
+    ChangingLinkFileSystem(const WriterKind& kind, const ChangeCase& c) : KindFileSystem(kind), c_(c) {}
+    int readlinkat(int dirFd, const char* path, std::string& target) const override
+    {
+        if (std::string(path) != "iftable.inc")
+            return KindFileSystem::readlinkat(dirFd, path, target);
+        const std::size_t at = c_.forever ? reads_ % c_.texts.size() : std::min(reads_, c_.texts.size() - 1);
+        ++reads_;
+        target = c_.texts[at];
+        return 0;
+    }
+    mutable std::size_t reads_ = 0;
+
+  private:
+    const ChangeCase& c_;
+};
+
+class ChangingLink : public testing::TestWithParam<std::tuple<WriterKind, ChangeCase>> {};
+
+TEST_P(ChangingLink, IsFollowedAgainOnceItsFolderIsHeld)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    for (const char* folder : {"a", "s1", "s2"})
+        std::filesystem::create_directory(folder);
+    test::writeFile("s1/iftable.inc", "earlier");
+    test::writeFile("s2/iftable.inc", "earlier");
+    std::filesystem::create_symlink("../s1/iftable.inc", "a/iftable.inc");
+    const ChangingLinkFileSystem calls(kind, c);
+    PosixIncludeWriter writer(calls);
+    PressFolder folder(IncludeFolder{writer, "a", std::chrono::milliseconds(0)}, [](auto) {});
+    const std::string answer = outcomeOf([&] {
+        folder.write("iftable.inc", "new\r\n");
+        folder.finish();
+    });
+    EXPECT_EQ(answer, c.busy ? test::folderBusy(dir.path() + "/a") : "no error");
+    EXPECT_EQ(test::readFile("s1/iftable.inc"), c.s1);
+    EXPECT_EQ(test::readFile("s2/iftable.inc"), "earlier");
+    EXPECT_EQ(test::directoryEntries("s2"), std::vector<std::string>{"iftable.inc"});
+    EXPECT_EQ(test::directoryEntries("s1"), std::vector<std::string>{"iftable.inc"});
+    EXPECT_GE(calls.reads_, c.busy ? 8U : c.texts.size());
+}
+
+const std::string kToS1 = "../s1/iftable.inc";
+const std::string kToS2 = "../s2/iftable.inc";
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangingLink,
+    testing::Combine(
+        kKinds,
+        testing::Values(ChangeCase{"BeforeTheFoldersAreHeld", {kToS2, kToS1}, false, "new\r\n"},
+                        ChangeCase{"WhenTheFileIsBegun", {kToS1, kToS1, kToS2, kToS1}, false, "new\r\n"},
+                        ChangeCase{"NeverStays", {kToS1, kToS2}, true, "earlier", true})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 TEST_P(Writer, NamesTheFolderAbsolutely)
 {
@@ -874,6 +1122,94 @@ TEST_P(Writer, NamesTheFolderAbsolutely)
     EXPECT_EQ(writer.folderName(""), dir.path());
     EXPECT_EQ(writer.folderName("fw/"), dir.path() + "/fw");
 }
+
+// --- Stale names ---------------------------------------------------------------------
+
+// The names killed presses left (temporary files, and the second names of the
+// files they had replaced) go when the next press takes their folder,
+// whichever files it writes and whichever link led the killed press there:
+// only a press that holds a folder makes such names in it. A folder the press
+// does not hold, or holds without a lock (a file system without locks, where
+// another press may be writing), keeps them; names not of our making stay.
+struct StaleCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links; // the link, and its text
+    std::vector<std::string> files;                         // made with a few bytes
+    std::string folder;                                     // the press's
+    std::map<std::string, std::vector<std::string>> left;   // each folder's names after it took them
+    bool noLocks = false;
+};
+
+// A file system whose folders take no locks.
+class LocklessFileSystem : public test::KindFileSystem {
+  public:
+    using KindFileSystem::KindFileSystem;
+    int flock(int /*fd*/, int /*operation*/) const override { return errno = ENOLCK, -1; }
+};
+
+class StaleNames : public testing::TestWithParam<std::tuple<WriterKind, StaleCase>> {};
+
+TEST_P(StaleNames, GoWhereThePressHoldsTheFolder)
+{
+    const auto& [kind, c] = GetParam();
+    const test::ScratchDir dir;
+    for (const auto& [folder, names] : c.left)
+        std::filesystem::create_directories(folder);
+    for (const auto& name : c.files)
+        test::writeFile(name, "half");
+    for (const auto& [link, text] : c.links)
+        std::filesystem::create_symlink(text, link);
+    const test::KindFileSystem locking(kind);
+    const LocklessFileSystem lockless(kind);
+    PosixIncludeWriter writer(c.noLocks ? static_cast<const FileSystem&>(lockless) : locking);
+    EXPECT_TRUE(writer.tryHold(c.folder));
+    for (const auto& [folder, names] : c.left)
+        EXPECT_EQ(test::directoryEntries(folder), names) << folder;
+}
+
+const std::string kTemporaryOfUhf = PosixIncludeWriter::temporaryName("t123uled.inc");
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StaleNames,
+    testing::Combine(
+        kKinds,
+        testing::Values(
+            StaleCase{
+                "OfEveryIncludeFileAndOtherNames",
+                {},
+                {"fw/.iftable.inc.kelvara.tmp", "fw/.t1234led.inc.kelvara.tmp", "fw/.z4led.inc.kelvara.tmp",
+                 "fw/.t123uled.inc.kelvara.tmp", "fw/.t1234lcd.inc.kelvara.tmp", "fw/.z4lcd.inc.kelvara.tmp",
+                 "fw/.iftable.inc.kelvara.old", "fw/.firmware.asm.kelvara.tmp", "fw/.t1234led.inc.55-0.tmp",
+                 "fw/iftable.inc.kelvara.tmp", "fw/.kelvara.tmp", "fw/z4led.inc"},
+                "fw",
+                {{"fw", {".kelvara.tmp", ".t1234led.inc.55-0.tmp", "iftable.inc.kelvara.tmp", "z4led.inc"}}}},
+            StaleCase{
+                "WhereTheLinksLead",
+                {{"a/t123uled.inc", "../s/t123uled.inc"},
+                 {"a/iftable.inc", "../s/shared-if.inc"},
+                 {"a/z4led.inc", "moved.inc"}},
+                {"s/.t123uled.inc.kelvara.tmp", "s/.shared-if.inc.kelvara.tmp",
+                 "s/.shared-if.inc.kelvara.old", "s/.z4lcd.inc.kelvara.tmp", "s/.firmware.asm.kelvara.tmp",
+                 "a/.moved.inc.kelvara.tmp", "c/.t123uled.inc.kelvara.tmp"},
+                "a",
+                {{"a", {"iftable.inc", "t123uled.inc", "z4led.inc"}}, {"s", {}}, {"c", {kTemporaryOfUhf}}}},
+            // Left by a press into "a" through its link of another name; a
+            // press into "s" holds that folder all the same.
+            StaleCase{"InTheFolderALinkOfAnotherNameLeadsTo",
+                      {{"a/iftable.inc", "../s/if_shared.inc"}},
+                      {"s/if_shared.inc", "s/.if_shared.inc.kelvara.tmp", "s/.if_shared.inc.kelvara.old"},
+                      "s",
+                      {{"a", {"iftable.inc"}}, {"s", {"if_shared.inc"}}}},
+            StaleCase{
+                "NotInAFolderWithoutLocks",
+                {{"a/t123uled.inc", "../s/t123uled.inc"}},
+                {"a/.iftable.inc.kelvara.tmp", "s/.t123uled.inc.kelvara.old"},
+                "a",
+                {{"a", {".iftable.inc.kelvara.tmp", "t123uled.inc"}}, {"s", {".t123uled.inc.kelvara.old"}}},
+                true})),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 // --- The memory writer ------------------------------------------------------------------
 
@@ -898,6 +1234,29 @@ TEST(MemoryIncludeWriter, KeepsEachFilesNameAndBytesAndTouchesNoFolder)
     EXPECT_EQ(memory.find("t1234led.inc"), nullptr);
     EXPECT_TRUE(memory.tryHold(""));
     EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{});
+}
+
+// A hold dropped without finish() (a press that ended with an error) leaves
+// the files as it found them: the file it replaced has its earlier bytes, the
+// one it added is gone; what a finish() made the folder's stays.
+TEST(MemoryIncludeWriter, HoldDroppedWithoutFinishLeavesTheFilesItFound)
+{
+    MemoryIncludeWriter memory;
+    {
+        const auto hold = memory.tryHold("");
+        hold->begin("iftable.inc")->commit("earlier\r\n");
+        hold->finish();
+        hold->begin("z4led.inc")->commit("kept\r\n");
+        hold->finish();
+    }
+    {
+        const auto hold = memory.tryHold("");
+        hold->begin("iftable.inc")->commit("new\r\n");
+        hold->begin("t1234led.inc")->commit("added\r\n");
+        EXPECT_EQ(memory.files().size(), 3U);
+    }
+    EXPECT_EQ(memory.files(),
+              (std::vector<IncludeFile>{{"iftable.inc", "earlier\r\n"}, {"z4led.inc", "kept\r\n"}}));
 }
 
 } // namespace

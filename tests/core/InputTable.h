@@ -114,6 +114,19 @@ inline const std::vector<PressCase> kInputCases = {
               kIfTooLarge,
               "",
               kNoFiles},
+    // The target one past the largest unsigned 32-bit count, 4294967296: the
+    // error comes after "iftable.inc" was written, which goes again with it.
+    PressCase{"LedNTargetJustPastThe32BitLimit",
+              {{InputField::Divide, "4295"},
+               {InputField::Xtal, "19.9998477113"},
+               {InputField::Expected, "2"},
+               {InputField::Observed, "1"}},
+              8,
+              "",
+              kRangeCheck,
+              kNoFiles},
+    // The error comes after "iftable.inc" was written, which goes again with
+    // it: the folder keeps what it held.
     PressCase{"LedNTargetTooLarge",
               {{InputField::Divide, "4295"},
                {InputField::Xtal, "20"},
@@ -122,7 +135,7 @@ inline const std::vector<PressCase> kInputCases = {
               8,
               "",
               kRangeCheck,
-              kIfTableOnly},
+              kNoFiles},
     PressCase{
         "ExpectedZeroIsImplausible", {{InputField::Expected, "0"}}, 0, implausible("10"), "", kIfTableOnly},
     PressCase{
@@ -234,10 +247,19 @@ struct PassCase {
 };
 
 inline const std::vector<PassCase> kGoesOnCases = {
-    PassCase{"Defaults", {}},
-    PassCase{"XtalLowerBound", {{InputField::Xtal, "0.5"}}, kLedNone},
+    PassCase{"Defaults", {}}, PassCase{"XtalLowerBound", {{InputField::Xtal, "0.5"}}, kLedNone},
     PassCase{"XtalUpperBound", {{InputField::Xtal, "20"}}, kLedNone},
     PassCase{"DivideLeadingBlanks", {{InputField::Divide, "  12"}}},
+    PassCase{"DivideLargest", {{InputField::Divide, "2147483647"}}},
+    // The target 4294967295, the largest unsigned 32-bit count: searched (and
+    // not found), no range error.
+    PassCase{"LedNTargetAtThe32BitLimit",
+             {{InputField::Divide, "4295"},
+              {InputField::Xtal, "19.9998477066"},
+              {InputField::Expected, "2"},
+              {InputField::Observed, "1"}},
+             kLedNone,
+             8},
     PassCase{"RatioHalf", {{InputField::Expected, "500000"}}},
     PassCase{"RatioTwo", {{InputField::Expected, "2000000"}}, kLedNone},
     PassCase{"ObservedEmptyMeansRatioOne", {{InputField::Observed, ""}}},

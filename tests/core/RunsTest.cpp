@@ -119,8 +119,10 @@ TEST(Runs, ReportPassesAndFilesInOrder)
     EXPECT_EQ(lcd.filesWritten(), (std::vector<std::string>{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"}));
 }
 
-// A file that cannot be written ends the run at that step: what came before
-// stands, nothing after happens.
+// A file that cannot be written ends the run at that step: what the window
+// was shown before stands, nothing after happens, and the files written
+// before go again, so that the folder holds what it held (here nothing but
+// what blocks the file).
 struct BlockedCase {
     const char* name;
     int project;
@@ -128,7 +130,7 @@ struct BlockedCase {
     std::string expectedUhf;
     std::vector<std::string> messages;
     std::string results;
-    std::vector<std::string> files; // the include files written
+    std::vector<std::string> files; // the include files written before, and taken back
 };
 
 class BlockedFile : public testing::TestWithParam<BlockedCase> {};
@@ -145,11 +147,8 @@ TEST_P(BlockedFile, EndsTheRunWithFileAccessDenied)
     test::expectPressError(window.press(command, test::pressEnvironment()), kFileAccessDenied);
     EXPECT_EQ(window.informationTexts(), c.messages);
     EXPECT_EQ(window.results(), c.results);
-    std::vector<std::string> written;
-    for (const auto& name : test::directoryEntries())
-        if (name != c.blocked)
-            written.push_back(name);
-    EXPECT_EQ(written, c.files);
+    EXPECT_EQ(window.filesWritten(), c.files);
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{c.blocked});
     EXPECT_EQ(window.cursorDepth(), 0);
 }
 
@@ -184,11 +183,14 @@ TEST(Runs, UhfTargetOutOfRangeEndsTheRunAfterTheFirstPass)
     window.setField(InputField::Divide, "64");
     window.setField(InputField::ExpectedU, "1" + std::string(12, '0'));
     CalculateCommand command;
+    test::writeFile("t1234led.inc", "earlier\r\n");
     test::expectPressError(window.press(command, test::pressEnvironment()), kRangeCheck);
     EXPECT_EQ(window.informationTexts(), std::vector<std::string>{kHfDone});
     EXPECT_EQ(window.results(), "161 175 49  1");
-    EXPECT_EQ(test::readFile("t1234led.inc"), equLines("X", {161, 175, 49}));
-    EXPECT_FALSE(test::readFile("t123uled.inc"));
+    // The first pass's files were written, and went back with the error.
+    EXPECT_EQ(window.filesWritten(), (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(test::directoryEntries(), std::vector<std::string>{"t1234led.inc"});
+    EXPECT_EQ(test::readFile("t1234led.inc"), "earlier\r\n");
 }
 
 TEST(Runs, ConstantsFileIsOpenWhileTheFieldsRepaint)

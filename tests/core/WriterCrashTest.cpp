@@ -1,7 +1,9 @@
 // The include-file writer where things go worst: a press killed at every
-// system call and at random moments, a real file system that is full, and a
-// link to a device. Every include file must always be either its earlier text
-// or its new one, whole, and no temporary file may outlive the next press.
+// system call and at random moments, a real file system that is full, a link
+// that changes while presses go through it, and a link to a device. Every
+// include file must always be either its earlier text or its new one, whole,
+// and no temporary file or earlier file's second name may outlive the next
+// press.
 //
 // The mounts happen in a child process with a mount namespace of its own, so
 // nothing outlives the test; they need root (or the right to mount), and the
@@ -9,6 +11,7 @@
 
 #include "disk/PosixIncludeWriter.h"
 #include "errors/KelvaraError.h"
+#include "output/MemoryIncludeWriter.h"
 #include "press/CalculateCommand.h"
 #include "press/PressEnvironment.h"
 #include "tests/core/ChildProcess.h"
@@ -31,6 +34,7 @@
 #include <map>
 #include <random>
 #include <sched.h>
+#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -163,6 +167,12 @@ struct KillFigures {
     int staying = 0; // names still there after the next press
 };
 
+// Whether `name` is the second name a press keeps of the earlier `file`.
+bool isEarlierName(const std::string& name, const std::string& file)
+{
+    return name == PosixIncludeWriter::earlierName(file);
+}
+
 class KillCounter {
   public:
     KillCounter(std::map<std::string, std::string> fresh) : fresh_(std::move(fresh)) {}
@@ -184,9 +194,25 @@ class KillCounter {
                 n += fresh_.count(name) == 0 ? 1 : 0;
             return n;
         };
+        // A kill leaves at most one temporary name, and the second name of
+        // each earlier file the press had replaced, holding that file whole.
+        int temporaries = 0;
+        for (const auto& name : test::directoryEntries(folder)) {
+            if (fresh_.count(name) == 1)
+                continue;
+            const auto file = std::find_if(fresh_.begin(), fresh_.end(), [&](const auto& entry) {
+                return isEarlierName(name, entry.first);
+            });
+            if (file != fresh_.end())
+                EXPECT_EQ(test::readFile(folder + "/" + name), earlier(file->first)) << when << ": " << name;
+            else if (name.ends_with(".kelvara.tmp"))
+                ++temporaries;
+            else
+                ADD_FAILURE() << when << ": a name no press makes: " << name;
+        }
         const int left = leftovers();
         figures.stray += left;
-        EXPECT_LE(left, 1) << when << ": a kill leaves at most one temporary name";
+        EXPECT_LE(temporaries, 1) << when << ": a kill leaves at most one temporary name";
         EXPECT_EQ(press(kVhfUhf64, folder), "no error") << when;
         const int staying = leftovers();
         figures.staying += staying;
@@ -378,6 +404,200 @@ INSTANTIATE_TEST_SUITE_P(Folders, StrayName,
                                          StrayCase{"WhereALinkLeads", true}),
                          test::RowName());
 
+// --- A link that changes while presses go through it -----------------------
+
+// Pauses at every call, so that a press takes a while, and counts how often
+// the press takes its folder, "a", from the start.
+class SlowFileSystem : public test::KindFileSystem {
+  public:
+    explicit SlowFileSystem(int pauseMicroseconds)
+        : KindFileSystem(test::kLinuxWriter), pause_(static_cast<useconds_t>(pauseMicroseconds))
+    {
+    }
+
+    int openat(int dirFd, const char* path, int flags, mode_t mode) const override
+    {
+        if (dirFd == AT_FDCWD && std::string(path) == "a")
+            ++takes;
+        return step(), KindFileSystem::openat(dirFd, path, flags, mode);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) const override
+    {
+        return step(), KindFileSystem::write(fd, data, size);
+    }
+    int ftruncate(int fd, off_t length) const override
+    {
+        return step(), KindFileSystem::ftruncate(fd, length);
+    }
+    int fsync(int fd) const override { return step(), KindFileSystem::fsync(fd); }
+    int fstat(int fd, struct stat* status) const override
+    {
+        return step(), KindFileSystem::fstat(fd, status);
+    }
+    int fstatat(int dirFd, const char* path, struct stat* status, int flags) const override
+    {
+        return step(), KindFileSystem::fstatat(dirFd, path, status, flags);
+    }
+    int readlinkat(int dirFd, const char* path, std::string& target) const override
+    {
+        return step(), KindFileSystem::readlinkat(dirFd, path, target);
+    }
+    int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) const override
+    {
+        return step(), KindFileSystem::renameat(fromDirFd, from, toDirFd, to);
+    }
+
+    mutable int takes = 0;
+
+  private:
+    void step() const { ::usleep(pause_); }
+
+    useconds_t pause_;
+};
+
+// "a/iftable.inc" is a link that another process flips between
+// "../s1/iftable.inc" and "../s2/iftable.inc" at random moments, while presses
+// go into "a" one after another, every other one killed at a random moment,
+// and a third process reads both files the link leads to without pause. A
+// press follows the link, holds the folder it leads to and follows it again,
+// and starts again when it changed: it writes only into a folder it holds,
+// where the link leads while it holds it, and never a file in place because
+// the link moved. So every read finds a whole IF table of some press (or the
+// earlier text), never an empty or half file; and once the link stays, the
+// next press into each folder leaves no name of ours there.
+TEST(ChangingLink, PressesWriteOnlyWhereItLeadsWhileTheyHoldTheFolderAReaderSeesWholeFiles)
+{
+    const test::ScratchDir dir;
+    for (const char* folder : {"a", "s1", "s2"})
+        std::filesystem::create_directory(folder);
+    const std::string earlierTable = earlier("iftable.inc");
+    test::writeFile("s1/iftable.inc", earlierTable);
+    test::writeFile("s2/iftable.inc", earlierTable);
+    std::filesystem::create_symlink("../s1/iftable.inc", "a/iftable.inc");
+
+    // Each press its own IF, so that each writes a table of its own.
+    constexpr int kPresses = 40;
+    constexpr int kPause = 100; // microseconds at each call: a press takes a few milliseconds
+    std::vector<std::string> ifTexts;
+    std::vector<std::string> known{earlierTable};
+    for (int i = 0; i < kPresses + 2; ++i) {
+        ifTexts.push_back(std::to_string(10 + i) + ".5");
+        RecordingWindow window(false);
+        window.setField(InputField::IF, ifTexts.back());
+        MemoryIncludeWriter memory;
+        CalculateCommand command;
+        command.press(window, PressEnvironment{U'.', {memory}});
+        ASSERT_NE(memory.find("iftable.inc"), nullptr);
+        known.push_back(*memory.find("iftable.inc"));
+    }
+    const auto press = [&](int i, const FileSystem& files) {
+        RecordingWindow window(false);
+        window.setField(InputField::IF, ifTexts[static_cast<std::size_t>(i)]);
+        CalculateCommand command;
+        PosixIncludeWriter writer(files);
+        try {
+            command.press(window, PressEnvironment{U'.', {writer, "a"}});
+        } catch (const KelvaraError& error) {
+            return error.message();
+        }
+        return std::string("no error");
+    };
+
+    test::BackgroundChild flipper([](const std::function<bool()>& stopNow) {
+        std::mt19937 random(20260317);
+        int flips = 0;
+        for (; !stopNow() && flips < 100000; ++flips) {
+            ::usleep(static_cast<useconds_t>(200 + random() % 3000));
+            const char* target = flips % 2 == 0 ? "../s2/iftable.inc" : "../s1/iftable.inc";
+            if (::symlink(target, "a/.flip") != 0 || ::rename("a/.flip", "a/iftable.inc") != 0)
+                return "!cannot flip the link: " + std::string(std::strerror(errno));
+        }
+        return std::to_string(flips);
+    });
+    test::BackgroundChild reader([&known](const std::function<bool()>& stopNow) {
+        long reads = 0;
+        long bad = 0;
+        std::string first;
+        while (!stopNow() && reads < 50'000'000) {
+            for (const char* name : {"s1/iftable.inc", "s2/iftable.inc"}) {
+                ++reads;
+                const auto text = test::readFile(name);
+                if (text && std::find(known.begin(), known.end(), *text) != known.end())
+                    continue;
+                if (++bad == 1)
+                    first = std::string(name) +
+                            (text ? " held " + std::to_string(text->size()) + " bytes" : " was missing");
+            }
+        }
+        return std::to_string(reads) + " " + std::to_string(bad) + " " + first;
+    });
+    ASSERT_TRUE(flipper.started() && reader.started());
+
+    std::mt19937 random(4711);
+    int killed = 0;
+    int busy = 0;
+    int takes = 0;
+    for (int i = 0; i < kPresses; ++i) {
+        const bool kill = i % 2 == 1;
+        const auto delay = static_cast<useconds_t>(random() % 8000);
+        const test::ChildResult child = test::runInChild(
+            [&] {
+                const SlowFileSystem files(kPause);
+                const std::string outcome = press(i, files);
+                return outcome + "\n" + std::to_string(files.takes);
+            },
+            [&](pid_t pid) {
+                if (kill) {
+                    ::usleep(delay);
+                    ::kill(pid, SIGKILL);
+                }
+            });
+        if (WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) {
+            ++killed;
+            continue;
+        }
+        ASSERT_TRUE(child.exitedNormally()) << "press " << i << ": status " << child.status;
+        const auto newline = child.answer.find('\n');
+        ASSERT_NE(newline, std::string::npos) << child.answer;
+        const std::string outcome = child.answer.substr(0, newline);
+        takes += std::stoi(child.answer.substr(newline + 1));
+        if (outcome == test::folderBusy(dir.path() + "/a"))
+            ++busy; // the link kept changing for the whole wait
+        else
+            EXPECT_EQ(outcome, "no error") << "press " << i;
+    }
+    const test::ChildResult flips = flipper.stop();
+    const test::ChildResult reads = reader.stop();
+    ASSERT_TRUE(flips.exitedNormally() && !flips.answer.starts_with("!")) << flips.answer;
+    ASSERT_TRUE(reads.exitedNormally()) << reads.status;
+    std::istringstream read(reads.answer);
+    long readCount = 0;
+    long badReads = 0;
+    read >> readCount >> badReads;
+    std::string firstBad;
+    std::getline(read, firstBad);
+
+    // The link stays now: the next press into each folder it leads to.
+    for (const char* target : {"../s1/iftable.inc", "../s2/iftable.inc"}) {
+        std::filesystem::remove("a/iftable.inc");
+        std::filesystem::create_symlink(target, "a/iftable.inc");
+        EXPECT_EQ(press(kPresses, linuxFileSystem()), "no error") << target;
+    }
+    std::cout << "[ figures  ] " << kPresses << " presses (" << killed << " killed, " << busy
+              << " ended busy), " << takes - (kPresses - killed) << " fresh starts after the link changed, "
+              << flips.answer << " flips, " << readCount << " reads, " << badReads << " not whole\n";
+    EXPECT_EQ(badReads, 0) << "first:" << firstBad;
+    EXPECT_GE(killed, kPresses / 4);
+    EXPECT_LE(busy, kPresses / 4);
+    for (const char* folder : {"s1", "s2"}) {
+        EXPECT_EQ(test::directoryEntries(folder), std::vector<std::string>{"iftable.inc"}) << folder;
+        const auto text = test::readFile(std::string(folder) + "/iftable.inc");
+        EXPECT_TRUE(text && std::find(known.begin(), known.end(), *text) != known.end()) << folder;
+    }
+    EXPECT_EQ(test::directoryEntries("a"),
+              (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+}
+
 // --- Real file systems, mounted in a namespace of the child's own ------------
 
 // Gives the child a mount namespace of its own and a tmpfs at `where`; the
@@ -464,6 +684,7 @@ struct DiskCase {
     std::string faulty;       // the press's error and the folder after it
     std::string next;         // the folder after the next press, the disk made free
     bool earlierFiles = true; // the include files are there before the press
+    bool onlyIfTable = false; // ... but for iftable.inc, the others are not
 };
 
 class FullDisk : public testing::TestWithParam<DiskCase> {};
@@ -481,7 +702,7 @@ TEST_P(FullDisk, PressEndsWithItsErrorAndEveryFileStaysWhole)
         if (::chdir("disk") != 0)
             return std::string("!cannot enter the tmpfs");
         for (const auto& name : includeFiles(kAllLed))
-            if (c.earlierFiles)
+            if (c.earlierFiles && (!c.onlyIfTable || name == "iftable.inc"))
                 test::writeFile(name, earlier(name));
         if (c.left >= 0 && !fill(c.left))
             return std::string("!cannot fill the tmpfs");
@@ -543,7 +764,12 @@ INSTANTIATE_TEST_SUITE_P(
         // New files appear whole or not at all.
         DiskCase{"NoByteLeftForNewFiles", "size=64k", 0,
                  test::kDiskFull + " / iftable.inc:missing t1234led.inc:missing z4led.inc:missing | filler",
-                 kAllNew, false}),
+                 kAllNew, false},
+        // A page left: room for one file more than the folder held. The disk
+        // is full at a later file; the press leaves the folder as it found it.
+        DiskCase{"FullAtALaterFile", "size=64k", 4096,
+                 test::kDiskFull + " / iftable.inc:earlier t1234led.inc:missing z4led.inc:missing | filler",
+                 kAllNew, true, true}),
     test::RowName());
 
 // A link to a character device (a null device made in a scratch tmpfs, never

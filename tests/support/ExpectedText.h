@@ -94,6 +94,22 @@ inline std::string folderBusy(const std::string& folder)
     return "The folder \"" + folder + "\" is in use by another calculation";
 }
 
+// A link of another user that a press does not follow: to a file, or (the
+// file not there yet) into a folder, that is not that user's. The link, file
+// and folder are named absolutely, the user by login name (else by number).
+inline std::string foreignLinkToFile(const std::string& link, const std::string& user,
+                                     const std::string& file)
+{
+    return "The link \"" + link + "\" of the user " + user + " leads to \"" + file +
+           "\", which is not that user's file";
+}
+inline std::string foreignLinkIntoFolder(const std::string& link, const std::string& user,
+                                         const std::string& folder)
+{
+    return "The link \"" + link + "\" of the user " + user + " leads into \"" + folder +
+           "\", which is not that user's folder";
+}
+
 // More than one folder given: how many.
 inline std::string oneFolderOnly(int given)
 {

@@ -265,7 +265,7 @@ void CalculatePressTest::fileBlockedByADirectory_data()
 {
     QTest::addColumn<QString>("blocked");
     QTest::addColumn<QStringList>("results");
-    QTest::addColumn<QStringList>("written"); // the files written before the failure
+    QTest::addColumn<QStringList>("written"); // the files written before the failure, and taken back
 
     QTest::newRow("iftable.inc") << "iftable.inc" << kNoResults << QStringList{};
     QTest::newRow("t1234led.inc") << "t1234led.inc" << kNoResults << QStringList{"iftable.inc"};
@@ -288,10 +288,14 @@ void CalculatePressTest::fileBlockedByADirectory()
     QCOMPARE(box.text, qs(test::inErrorBox(test::kFileAccessDenied)));
     QCOMPARE(box.cursor, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
     QCOMPARE(box.cursorBeneath, std::optional<Qt::CursorShape>());
+    QCOMPARE(box.files, QStringList{blocked}); // the folder was put back before the box
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(resultTexts(*window_), results);
+    // The press wrote them, and put the folder back before its error.
     for (const QString& name : written)
-        QVERIFY2(QFileInfo(name).isFile() && QFileInfo(name).size() > 0, qPrintable(name));
+        QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{blocked});
     QVERIFY(QFileInfo(blocked).isDir());
 
     // The window stays usable: once the directory is gone the same press works.

@@ -125,6 +125,49 @@ TEST_F(WriterTest, UncommittedFileKeepsItsText)
     EXPECT_EQ(entries(), std::vector<std::string>{"z4lcd.inc"});
 }
 
+// A press that ends with an error (its hold dropped without finish()) leaves
+// the folder as it found it: the file it replaced comes back with its text,
+// the file it added goes, and neither a temporary nor an earlier file's name
+// is left; one that finishes keeps its files and no earlier name.
+TEST_F(WriterTest, HoldDroppedWithoutFinishPutsTheFolderBack)
+{
+    put("iftable.inc", kOld);
+    put("z4led.inc", kOld);
+    put("t1234led.inc", kOld);
+    ASSERT_NE(::SetFileAttributesW(pathOf("t1234led.inc").c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    std::string error;
+    {
+        auto hold = writer_.tryHold(folder());
+        ASSERT_NE(hold, nullptr);
+        hold->begin("iftable.inc")->commit(kNew);
+        hold->begin("z4lcd.inc")->commit(kNew);
+        hold->begin("iftable.inc")->commit(kNew + kNew); // again: the first earlier text stays
+        EXPECT_EQ(read("iftable.inc"), kNew + kNew);
+        try {
+            hold->begin("t1234led.inc"); // read-only: the press ends here
+        } catch (const KelvaraError& refused) {
+            error = refused.message();
+        }
+    }
+    EXPECT_EQ(error, "File access denied");
+    EXPECT_EQ(read("iftable.inc"), kOld);
+    EXPECT_EQ(read("z4led.inc"), kOld);
+    EXPECT_EQ(read("t1234led.inc"), kOld);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+
+    ::SetFileAttributesW(pathOf("t1234led.inc").c_str(), FILE_ATTRIBUTE_NORMAL);
+    {
+        auto hold = writer_.tryHold(folder());
+        ASSERT_NE(hold, nullptr);
+        hold->begin("iftable.inc")->commit(kNew);
+        hold->begin("z4lcd.inc")->commit(kNew);
+        hold->finish();
+    }
+    EXPECT_EQ(read("iftable.inc"), kNew);
+    EXPECT_EQ(read("z4lcd.inc"), kNew);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4lcd.inc", "z4led.inc"}));
+}
+
 struct RefusalCase {
     const char* name;
     enum { ReadOnlyFile, FolderInPlace, MissingFolder } setup;
@@ -190,12 +233,13 @@ TEST_F(WriterTest, FileWithSeveralNamesIsWrittenInPlace)
     EXPECT_EQ(read("second.inc"), kNew);
 }
 
-// The temporaries a killed press left are removed by the next press that
-// holds the folder, for every include file's name; look-alikes stay.
+// The temporaries and earlier files a killed press left are removed by the
+// next press that holds the folder, for every include file's name; look-alikes
+// stay.
 TEST_F(WriterTest, HoldingTheFolderRemovesStaleTemporaries)
 {
-    for (const char* stale :
-         {".t123uled.inc.kelvara.tmp", ".z4lcd.inc.kelvara.tmp", ".iftable.inc.kelvara.tmp"})
+    for (const char* stale : {".t123uled.inc.kelvara.tmp", ".z4lcd.inc.kelvara.tmp",
+                              ".iftable.inc.kelvara.tmp", ".iftable.inc.kelvara.old"})
         put(stale, "half");
     for (const char* mine : {".t123uled.inc.other.tmp", ".notes.txt.kelvara.tmp", "t123uled.inc"})
         put(mine, kOld);

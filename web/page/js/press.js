@@ -40,7 +40,8 @@ const Press = (() => {
 
   // Each file as it was written whole (saved to the folder then, when one is
   // picked), each message box where the press showed it: the press's steps
-  // in their order.
+  // in their order. A press that an error ended saves no file: its files go
+  // again with the error, as in a folder, which keeps the set it held.
   async function show(report, input) {
     const files = [];
     const project = projects[input.project];
@@ -49,6 +50,8 @@ const Press = (() => {
       if ('constants' in step) {
         showConstants(report.passes[step.constants].constants);
       } else if ('file' in step) {
+        if (report.error !== null)
+          continue;
         const file = report.files[step.file];
         const event = { name: file.name, bytes: Uint8Array.from(file.bytes, (c) => c.charCodeAt(0)) };
         files.push(event);
