@@ -52,8 +52,10 @@ std::string pressText(const PressReport& report, bool explain)
             for (const std::string& line : explanationLines(explainPass(pass, *outcome.inputs)))
                 text += "  " + line + "\n";
     }
-    for (const IncludeFile& file : outcome.files)
-        text += (report.dryRun ? "would-write=" : "file=") + file.name + "\n";
+    // A press that an error ended took its files back with it.
+    if (!outcome.error)
+        for (const IncludeFile& file : outcome.files)
+            text += (report.dryRun ? "would-write=" : "file=") + file.name + "\n";
     // The messages are the window's, and they speak of files created.
     if (report.dryRun)
         text += "dry-run: no file was written\n";

@@ -130,16 +130,19 @@ Json pressJson(const PressReport& report)
     const PressOutcome& outcome = report.outcome;
     Json passes = Json::array();
     for (const PassOutcome& pass : outcome.passes)
-        passes.push_back({{"pass", passName(pass.pass)},
-                          {"target", pass.target},
-                          {"found", pass.result.found},
-                          {"constants", constantsJson(pass.pass, pass.result)},
-                          {"explain", explanationJson(explainPass(pass, *outcome.inputs))},
-                          {"calibration", pass.result.found ? calibrationJson(calibratePass(pass, *outcome.inputs))
-                                                            : Json(nullptr)}});
+        passes.push_back(
+            {{"pass", passName(pass.pass)},
+             {"target", pass.target},
+             {"found", pass.result.found},
+             {"constants", constantsJson(pass.pass, pass.result)},
+             {"explain", explanationJson(explainPass(pass, *outcome.inputs))},
+             {"calibration",
+              pass.result.found ? calibrationJson(calibratePass(pass, *outcome.inputs)) : Json(nullptr)}});
     Json files = Json::array();
     for (const IncludeFile& file : outcome.files)
-        files.push_back({{"name", file.name}, {"written", !report.dryRun}, {"bytes", file.bytes}});
+        // A press that an error ended took its files back with it.
+        files.push_back(
+            {{"name", file.name}, {"written", !report.dryRun && !outcome.error}, {"bytes", file.bytes}});
     return {
         {"project", projectJson(report.project)},
         {"dry_run", report.dryRun},

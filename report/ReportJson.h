@@ -53,9 +53,10 @@ Json nearestJson(const std::optional<NearestCrystals>& nearest);
 Json crystalJson(std::int64_t hz);
 
 // The report of a press: {project, dry_run, passes: [{pass, target, found,
-// constants, explain, calibration (null without constants)}], results: {T1..Z: number or null}, messages, nearest,
-// files: [{name, written, bytes}], steps: [{constants: pass} | {message: i} |
-// {file: i}] in the press's order, warnings, error, exit_status}.
+// constants, explain, calibration (null without constants)}], results: {T1..Z: number or null}, messages,
+// nearest, files: [{name, written (false in a dry run, and after an error, which took the press's files
+// back), bytes}], steps: [{constants: pass} | {message: i} | {file: i}] in the press's order, warnings,
+// error, exit_status}.
 Json pressJson(const PressReport& report);
 
 // The check of a press's files: {project, folder, passes: [{pass, target,

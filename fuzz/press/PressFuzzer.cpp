@@ -93,6 +93,10 @@ class CopyingWriter : public IncludeWriter {
     {
         return inner_.busyFolderName(folder);
     }
+    PresentFile readFile(const std::string& folder, std::string_view name) const override
+    {
+        return inner_.readFile(folder, name);
+    }
 
     std::map<std::string, std::string> written;
 

@@ -497,7 +497,10 @@ TEST(CliDirTest, FileErrorNamesTheFileAndTheGivenFolder)
     std::filesystem::create_directories("out/t1234led.inc");
     const test::CliRun run = test::runCli({"--dir", "out"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "pass=led target=250000 T1=161 T2=175 T3=49 Z=1\nfile=iftable.inc\n");
+    // The press took back the iftable.inc it had written: no file is named.
+    EXPECT_EQ(run.out.find("file="), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.starts_with("pass=led target=250000 T1=161 T2=175 T3=49 Z=1\n")) << run.out;
+    EXPECT_TRUE(test::directoryEntries("out").size() == 1) << "the folder in t1234led.inc's place alone";
     EXPECT_EQ(run.err, test::inErrorBox(test::kFileAccessDenied) + "\n" +
                            test::cliFileError("t1234led.inc", "out") + "\n");
 }

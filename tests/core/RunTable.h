@@ -87,6 +87,26 @@ inline const std::vector<RunCase> kRunCases = {
             {kLedDone},
             "1 1 1  0",
             {{"t1234led.inc", equLines("", {1, 1, 1})}, {"z4led.inc", ""}}},
+    // A counter that reads 12.3 ppm high: the target 249996.925 rounds to
+    // 249997, 3 cycles (12 ppm) short of the uncorrected one.
+    RunCase{"AllLedCorrectionOfWholeCycles",
+            0,
+            "10",
+            "999987.7",
+            kOne,
+            {kLedDone},
+            "161 175 48  1",
+            {{"t1234led.inc", equLines("", {161, 175, 48})}, {"z4led.inc", nopLines(1)}}},
+    // A counter that reads 1 ppm high: less than half a cycle (2 ppm), the
+    // target stays 250000 and only the crystal's trimmer can correct it.
+    RunCase{"AllLedCorrectionBelowHalfACycle",
+            0,
+            "10",
+            "999999",
+            kOne,
+            {kLedDone},
+            "161 175 49  1",
+            {{"t1234led.inc", equLines("", {161, 175, 49})}, {"z4led.inc", nopLines(1)}}},
     // The exact half of 254687.5 goes up to the even 254688.
     RunCase{"AllLedHalfUpToEvenTarget",
             0,

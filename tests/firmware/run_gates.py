@@ -5,7 +5,7 @@ Debian's gpasm assembles the gate routine of the row's project (led.asm,
 vhf_uhf.asm, lcd.asm beside this file) on the files it wrote, and Debian's
 gpsim runs it headless: the cycles from each gate's first instruction to its
 return must be the pass's target exactly, the target computed here from the
-row's field texts with exact fractions. Then each constant of the files
+row's field texts with exact fractions, rounded where the press rounds. Then each constant of the files
 written one off (a T line's number one more, or one less at 255; one nop line
 more, or one less at Z = 8) must miss the target, by just what the loop formula
 gives for the wrong constant.
@@ -84,21 +84,39 @@ def nearest_even(value):
     return int(whole)
 
 
+def rounded(value, bits):
+    """The positive fraction rounded to `bits` significant bits, a half to
+    the even neighbour: 64 for the extended numbers the press computes in, 53
+    for a double it stores."""
+    if value == 0:
+        return value
+    exponent = value.numerator.bit_length() - value.denominator.bit_length()
+    if Fraction(2) ** exponent > value:
+        exponent -= 1
+    scale = Fraction(2) ** (bits - 1 - exponent)
+    return Fraction(nearest_even(value * scale)) / scale
+
+
+def read(text, field):
+    """A plain decimal text as the press reads it: its digits as a whole
+    number, divided in extended precision by ten to the power of its
+    decimals, stored as a double."""
+    return rounded(rounded(exact(text, field), 64), 53)
+
+
 def target_of(project, pass_name, fields):
-    """The pass's target from the row's texts: factor x crystal x expected /
-    observed (a ratio of 1 when observed is 0), rounded half to even."""
+    """The pass's target from the row's texts, as the press forms it in
+    extended precision: factor x crystal, then x the ratio expected /
+    observed (a double; 1 when observed is 0), each product rounded to 64
+    bits, the last to a whole number, a half to the even one."""
     factor = PROJECTS[project][1][pass_name][0]
     if factor is None:
         factor = 25000 * int(fields['predivider'])
     suffix = '-uhf' if pass_name == 'uhf' else ''
-    observed = exact(fields['observed' + suffix], 'observed' + suffix)
-    ratio = exact(fields['expected' + suffix], 'expected' + suffix) / observed if observed != 0 else Fraction(1)
-    product = factor * exact(fields['xtal'], 'xtal') * ratio
-    # The program rounds a product of binary numbers; so close to a half that
-    # their last bits could decide, the exact product is no reference.
-    rest = product - int(product)
-    if rest != Fraction(1, 2) and abs(rest - Fraction(1, 2)) < Fraction(1, 10**6):
-        raise Failure(f'the {pass_name} pass\'s product {float(product)} lies too close to a half')
+    observed = read(fields['observed' + suffix], 'observed' + suffix)
+    expected = read(fields['expected' + suffix], 'expected' + suffix)
+    ratio = rounded(rounded(expected / observed, 64), 53) if observed != 0 else Fraction(1)
+    product = rounded(rounded(factor * read(fields['xtal'], 'xtal'), 64) * ratio, 64)
     return nearest_even(product)
 
 
