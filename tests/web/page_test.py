@@ -388,6 +388,16 @@ class FilesTest(PageTest):
         self.assertEqual(self.browser.driver.find_elements(By.CSS_SELECTOR, '#file-list a'), [])
         self.assertFalse(self.page.element('download-all').is_displayed())
 
+    def test_the_summary_says_what_was_saved_and_what_is_to_download(self):
+        row = run_row('AllLed4MHz')
+        self.page.fill(row)
+        self.page.press()
+        # No folder picked: the files are the press's, offered for download.
+        self.assertEqual(self.page.element('files-summary').text, 'The last press made 3 include files, to download:')
+        self.page.install_folder()
+        self.page.wait_for(lambda: self.page.element('files-summary').text ==
+                           'The last press wrote 3 include files into “firmware”:')
+
     def test_downloads_byte_for_byte(self):
         row = run_row('VhfUhf64BothPasses')
         self.page.fill(row)
@@ -792,6 +802,23 @@ class PasteTest(PageTest):
         self.assertEqual(driver.current_url, self.server.url)
         self.page.element('copy-link').click()
         self.assertIn('too long for a link', self.page.element('notice').text)
+
+    def test_on_a_phone_the_notice_of_the_copied_link_is_in_sight(self):
+        driver = self.browser.driver
+        driver.set_window_size(390, 700)
+        button = self.page.element('copy-link')
+        driver.execute_script('arguments[0].scrollIntoView({block: "end"})', button)
+        button.click()
+        self.page.wait_for(lambda: self.page.element('notice').is_displayed())
+        self.assertIn('link to these inputs', self.page.element('notice').text)
+        box = driver.execute_script(
+            'const r = document.getElementById("notice").getBoundingClientRect();'
+            'return [r.top, r.bottom, r.left, r.right, window.innerHeight, window.innerWidth];')
+        top, bottom, left, right, height, width = box
+        self.assertGreaterEqual(top, 0, box)
+        self.assertLessEqual(bottom, height, box)
+        self.assertGreaterEqual(left, 0, box)
+        self.assertLessEqual(right, width, box)
 
 
 class NetworkTest(PageTest):
@@ -1206,6 +1233,22 @@ class CrystalTableTest(PageTest):
                 self.assertEqual(top, self.cli_csv('all-led', [], first).splitlines()[1:][:len(top)])
                 bottom = self.view_lines('end')
                 self.assertEqual(bottom, self.cli_csv('all-led', [], last).splitlines()[1:][-len(bottom):])
+
+    # The crystals the plot's x axis names: whole multiples of 1, 2 or 5 times
+    # a power of ten, between the range's ends.
+    TICKS = [
+        ('the_whole_range', ('0.5', '20', '0.001'), '2 4 6 8 10 12 14 16 18 20'),
+        ('one_megahertz', ('1', '2', '0.001'), '1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 1.8 1.9 2'),
+        ('kilohertz', ('10', '10.05', '0.001'), '10 10.01 10.02 10.03 10.04 10.05'),
+        ('off_the_steps', ('3.3', '17.7', '0.001'), '4 6 8 10 12 14 16'),
+    ]
+
+    def test_the_x_axis_names_round_crystals(self):
+        for name, crystals, ticks in self.TICKS:
+            with self.subTest(range=name):
+                self.set_range(*crystals)
+                self.compute()
+                self.assertEqual(self.page.element('plot').get_attribute('data-x-ticks'), ticks)
 
     def test_a_range_past_the_limit_is_refused_with_a_message(self):
         self.set_range('0.5', '20', '0.000001')

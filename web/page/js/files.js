@@ -72,7 +72,7 @@ const Files = (() => {
       else if (folder)
         summary = `The last press wrote ${count} into “${folder.name}”:`;
       else
-        summary = `The last press wrote ${count}:`;
+        summary = `The last press made ${count}, to download:`;
     }
     $('files-summary').textContent = summary;
     describeSaving();

@@ -174,17 +174,36 @@ const Plot = (() => {
     g.restore();
     g.textAlign = 'center';
     g.textBaseline = 'top';
-    const ticks = 5;
-    for (let i = 0; i <= ticks; ++i) {
-      const mhz = table.from + (span * i) / ticks;
-      g.fillText(`${Number(mhz.toFixed(3))}`, x(mhz), height - margin.bottom + 4);
-    }
+    const ticks = roundTicks(table.from, table.from + span);
+    for (const mhz of ticks)
+      g.fillText(`${mhz}`, x(mhz), height - margin.bottom + 4);
+    plot.dataset.xTicks = ticks.join(' '); // what the axis names, for a reader of the page's text
     g.fillText('Xtal [MHz]', margin.left + innerW / 2, height - 14);
     layer.g.putImageData(layer.image, 0, 0);
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.drawImage(layer.canvas, 0, 0);
     plot.setAttribute('aria-label',
       `Plot of T1 against the crystal for ${table.done.toLocaleString()} crystals; the table below holds every value.`);
+  }
+
+  // The crystals the x axis names: whole multiples of a round step (1, 2 or 5
+  // times a power of ten), four to eleven of them between `from` and `to`.
+  function roundTicks(from, to) {
+    const span = to - from;
+    if (!(span > 0))
+      return [from];
+    let step = 10 ** Math.floor(Math.log10(span / 4));
+    for (const factor of [1, 2, 5, 10]) {
+      if (span / (step * factor) <= 10) {
+        step *= factor;
+        break;
+      }
+    }
+    const decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
+    const ticks = [];
+    for (let k = Math.ceil(from / step - 1e-9); k * step <= to + step * 1e-9; ++k)
+      ticks.push(Number((k * step).toFixed(decimals)));
+    return ticks;
   }
 
   function rowAtX(clientX) {
