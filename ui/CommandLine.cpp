@@ -76,6 +76,11 @@ QString fromCorePath(const std::string& path)
 #endif
 }
 
+QString noDisplayText()
+{
+    return QStringLiteral("no display to open the window on; kelvara-cli does a press without a window");
+}
+
 bool displayMayExist(const QStringList& arguments, const std::function<QByteArray(const char*)>& environment)
 {
     QString platform = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));

@@ -34,6 +34,10 @@ QString fromCorePath(const std::string& path);
 // or Wayland; X11 needs DISPLAY (or `-display`), Wayland WAYLAND_DISPLAY or
 // WAYLAND_SOCKET, and the other platforms (offscreen and the like) nothing.
 // `environment` reads a variable (empty when not set).
+// Why the window cannot open where no display is: "no display to open the
+// window on; kelvara-cli does a press without a window".
+QString noDisplayText();
+
 bool displayMayExist(const QStringList& arguments,
                      const std::function<QByteArray(const char*)>& environment = qgetenv);
 

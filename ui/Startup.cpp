@@ -61,10 +61,13 @@ int runKelvara(int& argc, char** argv)
     // Without a display the line goes to the terminal alone. Qt's own options
     // are unknown to this early reading; one of them that names a platform
     // counts as a display, and the line is read again below.
-    if (early.action == CommandLine::Action::Fail && !displayMayExist(arguments)) {
+    // A command line that would open the window, where there is no display
+    // to open it on, is answered in one line too (Qt would abort).
+    if (!displayMayExist(arguments)) {
         const QCoreApplication terminal(argc, argv);
+        const QString problem = early.action == CommandLine::Action::Fail ? early.text : noDisplayText();
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(early.text));
+                     qPrintable(problem));
         return 2;
     }
 

@@ -110,6 +110,11 @@ inline std::string foreignLinkIntoFolder(const std::string& link, const std::str
            "\", which is not that user's folder";
 }
 
+// The window started where no display is, with a command line it could
+// start from.
+inline const std::string kNoDisplay =
+    "no display to open the window on; kelvara-cli does a press without a window";
+
 // More than one folder given: how many.
 inline std::string oneFolderOnly(int given)
 {

@@ -224,11 +224,14 @@ void CommandLineTest::refusedWithoutDisplay_data()
     QTest::newRow("unknown option") << QStringList{"--bogus"} << qs(test::unknownOption("bogus"));
     QTest::newRow("missing folder") << QStringList{"/nonexistent"} << qs(test::folderMissing("/nonexistent"));
     QTest::newRow("two folders") << QStringList{"firmware", "firmware/counter"} << qs(test::oneFolderOnly(2));
+    QTest::newRow("no arguments") << QStringList{} << qs(test::kNoDisplay);
+    QTest::newRow("a folder that is there") << QStringList{"."} << qs(test::kNoDisplay);
 }
 
 // The real program, started where no display is: a command line it cannot
-// start from gets its line on stderr and exit status 2, and nothing of Qt's
-// (which would abort for want of a display).
+// start from gets its line on stderr and exit status 2, and so does one it
+// could start from, with nothing of Qt's (which would abort for want of a
+// display).
 void CommandLineTest::refusedWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
