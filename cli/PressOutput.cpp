@@ -1,6 +1,7 @@
 #include "cli/PressOutput.h"
 
 #include "cli/CliOptions.h"
+#include "cli/Terminal.h"
 #include "errors/KelvaraError.h"
 #include "explain/Calibration.h"
 #include "explain/PassExplanation.h"
@@ -71,15 +72,21 @@ std::string pressErrorText(const PressReport& report)
     const auto& error = report.outcome.error;
     if (!error)
         return {};
-    std::string text = errorBoxText(error->message) + "\n";
+    // One line each, whatever the folder's name and the error's texts hold.
+    std::string text = escapeControls(errorBoxText(error->message)) + "\n";
     if (error->file)
         text += std::string(kProgramName) + ": cannot write \"" + *error->file + "\" in the folder \"" +
-                report.folder + "\"\n";
+                escapeControls(report.folder) + "\"\n";
+    else if (error->inFolder)
+        text += std::string(kProgramName) + ": cannot write into the folder \"" +
+                escapeControls(report.folder) + "\"\n";
     return text;
 }
 
 std::string checkText(const CheckReport& report)
 {
+    if (report.folderProblem)
+        return {};
     if (!report.check.pressComplete) {
         // The press's own lines: its passes and messages; it has no files.
         PressReport press = report.press;
@@ -92,19 +99,24 @@ std::string checkText(const CheckReport& report)
         if (file.state == CheckedFile::State::Unreadable)
             continue;
         text += std::string(checkStateName(file.state)) + "=" + file.name;
+        // What the folder holds (a link's text, a file's lines) may hold any
+        // character: its control characters are escaped.
         if (file.link)
-            text += " link=" + *file.link;
+            text += " link=" + escapeControls(*file.link);
         text += '\n';
         if (file.note)
             text += "  " + *file.note + "\n";
         for (const std::string& line : file.diff)
-            text += "  " + line + "\n";
+            text += "  " + escapeControls(line) + "\n";
     }
     return text;
 }
 
 std::string checkErrorText(const CheckReport& report)
 {
+    if (report.folderProblem)
+        return std::string(kProgramName) + ": cannot check the folder \"" +
+               escapeControls(report.press.folder) + "\": " + *report.folderProblem + "\n";
     if (!report.check.pressComplete) {
         std::string text = pressErrorText(report.press);
         return text + std::string(kProgramName) + ": " + std::string(kNoFilesToCompare) + "\n";
@@ -113,7 +125,7 @@ std::string checkErrorText(const CheckReport& report)
     for (const CheckedFile& file : report.check.files)
         if (file.state == CheckedFile::State::Unreadable)
             text += std::string(kProgramName) + ": cannot check \"" + file.name + "\" in the folder \"" +
-                    report.press.folder + "\": " + file.problem + "\n";
+                    escapeControls(report.press.folder) + "\": " + file.problem + "\n";
     return text;
 }
 

@@ -56,6 +56,13 @@ CheckReport companionCheck(const CliOptions& options, char32_t decimalSeparator,
     MemoryIncludeWriter memory;
     CheckReport report;
     report.press = pressInto(options, decimalSeparator, memory, options.dryRun);
+    // Relative names in a working directory that was removed find nothing,
+    // which is no "missing" file: the folder cannot be checked.
+    std::error_code gone;
+    if (options.dir.empty() && (std::filesystem::current_path(gone), gone)) {
+        report.folderProblem = "the working directory was removed";
+        return report;
+    }
     report.check = checkIncludeFiles(
         report.press.outcome, [&](std::string_view name) { return writer.readFile(options.dir, name); });
     return report;

@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include "process/StandardOutput.h"
+#include "text/TextRoutines.h"
 
 #include <csignal>
 
@@ -15,6 +16,79 @@
 #endif
 
 namespace kelvara::cli {
+
+namespace {
+
+void appendHex(std::string& out, const char* prefix, unsigned value, int digits)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kHex[(value >> shift) & 0xFU];
+}
+
+} // namespace
+
+std::string escapeControls(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t c = nextCharacter(text, pos);
+        switch (c) {
+        case U'\a':
+            out += "\\a";
+            continue;
+        case U'\b':
+            out += "\\b";
+            continue;
+        case U'\t':
+            out += "\\t";
+            continue;
+        case U'\n':
+            out += "\\n";
+            continue;
+        case U'\v':
+            out += "\\v";
+            continue;
+        case U'\f':
+            out += "\\f";
+            continue;
+        case U'\r':
+            out += "\\r";
+            continue;
+        case U'\x1B':
+            out += "\\e";
+            continue;
+        default:
+            break;
+        }
+        if (c >= 0xDC80U && c <= 0xDCFFU) // a byte that is no UTF-8
+            appendHex(out, "\\x", static_cast<unsigned>(c - 0xDC00U), 2);
+        else if (c < 0x20U || c == 0x7FU)
+            appendHex(out, "\\x", static_cast<unsigned>(c), 2);
+        else if (c >= 0x80U && c <= 0x9FU)
+            appendHex(out, "\\u", static_cast<unsigned>(c), 4);
+        else
+            out.append(text.substr(start, pos - start));
+    }
+    return out;
+}
+
+std::string escapeControlsInLines(std::string_view text)
+{
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        out += escapeControls(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
 
 #ifdef _WIN32
 

@@ -24,6 +24,17 @@ void useBinaryStandardStreams();
 // go through the stream's buffer.
 bool writeText(std::FILE* stream, std::string_view text);
 
+// The text with its control characters written as escapes ("\\e[31m" for
+// ESC [31m, "\\n" for a line feed, "\\x7F", "\\u009B" for a C1 control) and
+// each byte that is no UTF-8 as "\\xNN", so that a name from a folder, shown
+// on a terminal, can neither steer it nor break a line. Backslashes and all
+// other characters stay as they are.
+std::string escapeControls(std::string_view text);
+
+// Each line of the text (up to its line feed, which stays) with its control
+// characters escaped: what the program's own lines on stderr go through.
+std::string escapeControlsInLines(std::string_view text);
+
 // Whether the program has its console to itself: started from Explorer, which
 // made a console for it that closes when it ends (always false elsewhere).
 bool consoleIsOurs();

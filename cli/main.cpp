@@ -22,9 +22,11 @@ namespace {
 using namespace kelvara;
 using namespace kelvara::cli;
 
+// The program's lines on stderr, each one line: control characters in them
+// (a folder's name may hold any) are escaped.
 void printError(const std::string& text)
 {
-    writeText(stderr, text);
+    writeText(stderr, escapeControlsInLines(text));
 }
 
 // Started from Explorer, the console is the program's alone and closes when it
@@ -79,7 +81,7 @@ int table(const CliOptions& options, char32_t separator, CheckedOutput& out)
             out.write(refusalText(preparation));
         }
         if (preparation.error)
-            printError(errorBoxText(*preparation.error) + "\n");
+            printError(escapeControls(errorBoxText(*preparation.error)) + "\n");
         return preparation.exitStatus;
     }
     stopOnInterrupt();
@@ -108,7 +110,7 @@ int run(const std::vector<std::string>& args, CheckedOutput& out)
     const CliOptions& options = *parsed.options;
     if (!options.json)
         for (const std::string& warning : options.warnings)
-            printError(std::string(kProgramName) + ": " + warning + "\n");
+            printError(std::string(kProgramName) + ": " + escapeControls(warning) + "\n");
 
     if (options.listProjects) {
         out.write(projectList(options.json));

@@ -26,9 +26,15 @@ class KelvaraError : public std::runtime_error {
     const std::string* fileName() const noexcept { return fileName_.get(); }
     void setFileName(std::string_view name) { fileName_ = std::make_shared<const std::string>(name); }
 
+    // Whether the error came from the include folder itself (it could not be
+    // opened or held), not from one of its files.
+    bool inFolder() const noexcept { return inFolder_; }
+    void setInFolder() noexcept { inFolder_ = true; }
+
   private:
     std::shared_ptr<const std::string> message_; // shared: copying stays nothrow
     std::shared_ptr<const std::string> fileName_;
+    bool inFolder_ = false;
 };
 
 namespace msg {

@@ -15,6 +15,22 @@ std::string folderBusyMessage(std::string_view folderName)
     return text;
 }
 
+namespace {
+
+// The writer's hold on the folder; an error of the folder's own (it cannot be
+// opened, say) is marked as one.
+std::unique_ptr<IncludeFolderHold> holdOrMark(IncludeWriter& writer, const std::string& folder)
+{
+    try {
+        return writer.tryHold(folder);
+    } catch (KelvaraError& error) {
+        error.setInFolder();
+        throw;
+    }
+}
+
+} // namespace
+
 PressFolder::PressFolder(const IncludeFolder& folder, Pause pause) : folder_(folder), pause_(std::move(pause))
 {
     if (!pause_)
@@ -29,7 +45,7 @@ void PressFolder::take()
         IncludeWriter& writer = folder_.writer;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + folder_.wait;
-        while (!(hold_ = writer.tryHold(folder_.path))) {
+        while (!(hold_ = holdOrMark(writer, folder_.path))) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left <= std::chrono::milliseconds::zero())
                 raise(folderBusyMessage(writer.busyFolderName(folder_.path)));
@@ -51,8 +67,15 @@ void PressFolder::write(std::string_view name, std::string_view bytes)
 
 void PressFolder::finish()
 {
-    if (hold_)
-        hold_->finish();
+    // What finishing the folder's files raises (syncing the folder) is the
+    // folder's own error.
+    try {
+        if (hold_)
+            hold_->finish();
+    } catch (KelvaraError& error) {
+        error.setInFolder();
+        throw;
+    }
 }
 
 } // namespace kelvara

@@ -44,7 +44,7 @@ class Carrier {
 
     static PressError errorOf(const KelvaraError& error)
     {
-        PressError e{error.message(), std::nullopt};
+        PressError e{error.message(), std::nullopt, error.inFolder()};
         if (const std::string* name = error.fileName())
             e.file = *name;
         return e;

@@ -30,6 +30,7 @@ struct PressStep {
 struct PressError {
     std::string message;
     std::optional<std::string> file;
+    bool inFolder = false; // the include folder itself could not be opened or held
 };
 
 // What one press of Calculate did, as data: what it read, the passes it

@@ -33,8 +33,11 @@ struct PressReport {
 struct CheckReport {
     PressReport press;
     IncludeCheck check;
+    // Why the folder cannot be checked at all (the working directory was
+    // removed); then nothing is compared.
+    std::optional<std::string> folderProblem;
 
-    int exitStatus() const { return check.exitStatus(); }
+    int exitStatus() const { return folderProblem ? kCheckFailed : check.exitStatus(); }
 };
 
 // The report of a press: its outcome with the nearest crystals after a pass

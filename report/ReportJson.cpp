@@ -28,12 +28,13 @@ Json constantsJson(Pass pass, const SearchResult& result)
     return constants;
 }
 
-Json errorJson(const std::string& message, const std::optional<std::string>& file, std::string_view folder)
+Json errorJson(const std::string& message, const std::optional<std::string>& file, std::string_view folder,
+               bool inFolder)
 {
     return {{"message", message},
             {"text", errorBoxText(message)},
             {"file", file ? Json(*file) : Json(nullptr)},
-            {"folder", file ? Json(folder) : Json(nullptr)}};
+            {"folder", file || inFolder ? Json(folder) : Json(nullptr)}};
 }
 
 Json explanationJson(const PassExplanation& e)
@@ -120,7 +121,7 @@ Json stepsJson(const PressOutcome& outcome)
 Json pressErrorJson(const PressReport& report)
 {
     const auto& error = report.outcome.error;
-    return error ? errorJson(error->message, error->file, report.folder) : Json(nullptr);
+    return error ? errorJson(error->message, error->file, report.folder, error->inFolder) : Json(nullptr);
 }
 
 } // namespace
@@ -163,6 +164,11 @@ Json checkJson(const CheckReport& report)
     const PressReport& press = report.press;
     Json files = Json::array();
     Json error = pressErrorJson(press);
+    if (report.folderProblem && error.is_null())
+        error = {{"message", *report.folderProblem},
+                 {"text", "cannot check the folder \"" + press.folder + "\": " + *report.folderProblem},
+                 {"file", nullptr},
+                 {"folder", press.folder}};
     for (const CheckedFile& file : report.check.files) {
         files.push_back({{"name", file.name},
                          {"state", checkStateName(file.state)},
@@ -189,7 +195,9 @@ Json checkJson(const CheckReport& report)
         {"files", files},
         {"messages", press.outcome.messages},
         {"warnings", press.warnings},
-        {"failure", report.check.pressComplete ? Json(nullptr) : Json(kNoFilesToCompare)},
+        {"failure", report.folderProblem         ? Json(*report.folderProblem)
+                    : report.check.pressComplete ? Json(nullptr)
+                                                 : Json(kNoFilesToCompare)},
         {"error", error},
         {"exit_status", report.exitStatus()},
     };

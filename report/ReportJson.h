@@ -30,10 +30,11 @@ Json projectJson(std::optional<ProjectKind> project);
 // {"T1", "T2", "T3", ["T4",] "Z"} of a found pass, or null.
 Json constantsJson(Pass pass, const SearchResult& result);
 
-// {message, text, file, folder}: the error's message, the text of its box, and
-// for a file error the include file and its folder (else null).
+// {message, text, file, folder}: the error's message, the text of its box, for
+// a file error the include file and its folder, for an error of the folder
+// itself the folder (else null).
 Json errorJson(const std::string& message, const std::optional<std::string>& file = std::nullopt,
-               std::string_view folder = {});
+               std::string_view folder = {}, bool inFolder = false);
 
 // {factor, predivider, crystal_mhz, ratio, product, target, found, formula,
 // cycles, gate_seconds, lines}: the explanation of a pass, its exact decimals

@@ -505,6 +505,74 @@ TEST(CliDirTest, FileErrorNamesTheFileAndTheGivenFolder)
                            test::cliFileError("t1234led.inc", "out") + "\n");
 }
 
+// Texts from outside in the companion's lines on stderr: control characters
+// (ESC, BEL, a CSI sequence, a line feed) are written as escapes, so that a
+// folder's name can neither steer the terminal nor break the one-line
+// message; --json keeps them exactly, as JSON escapes them.
+struct ControlsRow {
+    const char* name;
+    std::string folder; // made in the scratch folder, iftable.inc a folder in it; "" none
+    std::vector<std::string> args;
+    std::string err;
+};
+
+const std::string kStrangeFolder = "out\x1b[31m\x07\nx";
+
+const std::vector<ControlsRow> kControlsRows = {
+    {"folder_of_a_file_error",
+     kStrangeFolder,
+     {"--dir", kStrangeFolder},
+     test::inErrorBox(test::kFileAccessDenied) + "\n" +
+         test::cliFileError("iftable.inc", "out\\e[31m\\a\\nx") + "\n"},
+    {"predivider_of_a_conversion_error",
+     "",
+     {"--predivider=\x1b"
+      "12"},
+     test::inErrorBox(test::conversionError("\\e12")) + "\n"},
+};
+
+class CliControlsTest : public testing::TestWithParam<ControlsRow> {};
+
+TEST_P(CliControlsTest, AreEscapedOnStderrAndKeptInJson)
+{
+    const ControlsRow& row = GetParam();
+    if (!row.folder.empty() && test::cliIsWindowsProgram())
+        GTEST_SKIP() << "Windows allows no control character in a name";
+    ScratchDir dir;
+    if (!row.folder.empty())
+        std::filesystem::create_directories(row.folder + "/iftable.inc");
+    const test::CliRun run = test::runCli(row.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, row.err);
+    auto args = row.args;
+    args.push_back("--json");
+    const auto json = nlohmann::json::parse(test::runCli(args).out);
+    if (!row.folder.empty())
+        EXPECT_EQ(json["error"]["folder"], row.folder);
+    else
+        EXPECT_EQ(json["error"]["message"],
+                  test::conversionError(row.args[0].substr(std::string("--predivider=").size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CliControlsTest, testing::ValuesIn(kControlsRows), test::RowName());
+
+// A working directory that was removed cannot be checked: the check says
+// why and exits 2, rather than finding every file missing.
+TEST(CliCheckFolderTest, RemovedWorkingDirectoryCannotBeChecked)
+{
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "Windows removes no folder that is a working directory";
+    ScratchDir dir;
+    std::filesystem::create_directory("gone");
+    std::filesystem::current_path("gone");
+    std::filesystem::remove(std::filesystem::path(dir.path()) / "gone");
+    const test::CliRun run = test::runCli({"--check"});
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kelvara-cli: cannot check the folder \".\": the working directory was removed\n");
+}
+
 // A value in the next argument is taken whatever it begins with, as a field
 // text: "--xtal -5" is the press of "--xtal=-5".
 TEST(CliValueTest, SeparateValueStartingWithDashIsAText)

@@ -215,6 +215,9 @@ class FaultyFileSystem : public test::KindFileSystem {
 
 struct Outcome {
     std::string error = "no error";
+    // Where the error came from: "folder" (the folder itself), "file <name>",
+    // or "" (neither, or no error).
+    std::string where;
     std::vector<std::string> messages;
     std::string results;
     int cursorDepth = 0;
@@ -226,6 +229,7 @@ struct Outcome {
         std::string out;
         const auto put = [&out](const std::string& text) { out += std::to_string(text.size()) + ":" + text; };
         put(error);
+        put(where);
         put(results);
         put(std::to_string(cursorDepth));
         put(std::to_string(messages.size()));
@@ -248,6 +252,7 @@ struct Outcome {
         };
         Outcome o;
         o.error = take();
+        o.where = take();
         o.results = take();
         o.cursorDepth = std::stoi(take());
         for (int n = std::stoi(take()); n > 0; --n)
@@ -265,8 +270,10 @@ Outcome press(CalculateCommand& command, RecordingWindow& window,
 {
     const std::size_t shownBefore = window.informationTexts().size();
     Outcome outcome;
-    if (const auto& error = window.press(command, environment).error)
+    if (const auto& error = window.press(command, environment).error) {
         outcome.error = error->message;
+        outcome.where = error->inFolder ? "folder" : error->file ? "file " + *error->file : "";
+    }
     const auto shown = window.informationTexts();
     outcome.messages.assign(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end());
     outcome.results = window.results();
@@ -435,8 +442,12 @@ TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
         afterNext[name] = bytes;
     }
 
-    // The faulty press: its error, what it showed before, and whole files only.
+    // The faulty press: its error, where it came from (the folder, or the
+    // file it was writing), what it showed before, and whole files only.
     EXPECT_EQ(p.faulty.error, c.error);
+    if (!sound && c.fault == Fault::FailingCall)
+        EXPECT_EQ(p.faulty.where,
+                  c.call == Call::OpenFolder || c.call == Call::SyncFolder ? "folder" : "file " + c.file);
     EXPECT_EQ(p.faulty.messages, sound ? clean.messages : c.messages);
     EXPECT_EQ(p.faulty.results, sound ? clean.results : c.results);
     EXPECT_EQ(p.faulty.cursorDepth, 0);
