@@ -67,10 +67,8 @@ bool isPlausibleRatio(double ratioVhf)
     return ratioVhf >= 0.5 && ratioVhf <= 2.0;
 }
 
-std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
+std::string ifLimitText(ProjectKind project)
 {
-    if (ifFitsTable(project, ifMhz))
-        return std::nullopt;
     // The table counts 10 Hz steps of the IF divided by the project's divisor.
     const std::uint64_t steps =
         std::uint64_t{kIfTableMost} * static_cast<std::uint64_t>(projectOf(project).ifDivisor);
@@ -81,7 +79,14 @@ std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
             digits.pop_back();
         limit += "." + digits;
     }
-    return "IF frequency should not be larger than " + limit + " MHz!";
+    return limit;
+}
+
+std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
+{
+    if (ifFitsTable(project, ifMhz))
+        return std::nullopt;
+    return "IF frequency should not be larger than " + ifLimitText(project) + " MHz!";
 }
 
 double correctionRatio(double expected, double observed)
@@ -118,7 +123,7 @@ void CalculateCommand::run(CalcWindow& window, const PressEnvironment& environme
     inputs_.predivider = StrToInt(divideText);
     inputs_.xtalMhz = parseNumber(xtalText);
     inputs_.ifMhz = parseNumber(window.fieldText(InputField::IF));
-    if (inputs_.xtalMhz < 0.5 || inputs_.xtalMhz > 20.0)
+    if (inputs_.xtalMhz < kXtalLeastMhz || inputs_.xtalMhz > kXtalMostMhz)
         return window.showInformation(kXtalRange);
 
     readCorrection([&window](InputField field) { return window.fieldText(field); }, inputs_);
