@@ -540,8 +540,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
             continue;
         const std::string& text = b.fields.at(field);
         if (characterCount(text) <= 255 && parseNumber(text) == 0.0)
-            options.warnings.push_back(name(field) + " " + inQuotes(text) + " turns the " + band +
-                                       " correction off: the ratio is 1");
+            options.warnings.push_back(name(field) + " is 0: the " + band +
+                                       " correction is off, the ratio is 1");
     }
 
     options.fields = b.fields;

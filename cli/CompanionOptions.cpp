@@ -42,7 +42,7 @@ constexpr CompanionOption option(OptionId id, OptionSpec spec)
 
 constexpr std::array kOptions = {
     option(OptionId::Project,
-           {"p", "project", "P", 1, "firmware project, @PROJECT_NUMBERS@ or a name (see --list-projects)",
+           {"p", "project", "P", 1, "firmware project: @PROJECT_NUMBERS@ or a name",
             "The firmware project: its number @PROJECT_NUMBERS@ or its short name, in any case: "
             "@PROJECT_NAMES@. "
             "--list-projects prints them with their formulas.",

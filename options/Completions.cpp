@@ -57,8 +57,7 @@ std::string joined(const std::vector<std::string>& words, std::string_view betwe
 std::string header(std::string_view shell, const CompletionSource& source)
 {
     return "# " + std::string(shell) + " completion for " + std::string(source.program) +
-           ": its options, the projects' short names for a project and folders for a\n"
-           "# folder. Made from the program's option table when it was built; do not edit.\n";
+           ", made from its option table when it was built.\n";
 }
 
 // The options that take a value of the kind (their names as a command line
@@ -102,16 +101,15 @@ std::string zshExclusions(const CompletionSource& source, const OptionSpec& spec
 {
     if (spec.excludes == "*")
         return "(- *)";
-    const std::string self = "--" + std::string(spec.longName);
     std::set<std::string> excluded;
     for (const OptionSpec& other : source.options) {
         if (other.isArgument())
             continue;
-        const std::string name = "--" + std::string(other.longName);
         const std::vector<std::string> theirs = nameList(other.excludes);
         const std::vector<std::string> ours = nameList(spec.excludes);
-        const bool conflict = &other == &spec || std::find(ours.begin(), ours.end(), name) != ours.end() ||
-                              std::find(theirs.begin(), theirs.end(), self) != theirs.end();
+        const bool conflict = &other == &spec ||
+                              std::find(ours.begin(), ours.end(), other.longName) != ours.end() ||
+                              std::find(theirs.begin(), theirs.end(), spec.longName) != theirs.end();
         if (conflict)
             for (const std::string& each : commandNames(other))
                 excluded.insert(each);

@@ -27,7 +27,7 @@ std::string fillIn(std::string_view text, const Facts& facts);
 // The names a command line takes: {"-p", "--project"}; none for an argument.
 std::vector<std::string> commandNames(const OptionSpec& spec);
 
-// The long names of `names` ("--json --summary"), each with its dashes.
+// The long names of a blank-separated list ("json summary"), without dashes.
 std::vector<std::string> nameList(std::string_view names);
 
 // The names as the help shows them, with the value: "-p, --project P",

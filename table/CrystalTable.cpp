@@ -1,5 +1,7 @@
 #include "table/CrystalTable.h"
 
+#include <algorithm>
+
 #include "errors/KelvaraError.h"
 #include "press/CalculateCommand.h"
 #include "text/NumberText.h"
@@ -130,6 +132,13 @@ TableRow computeRow(const TableSetup& setup, std::int64_t crystalHz)
     inputs.ratioUhf = setup.ratioUhf;
     row.passes = crystalPasses(setup.project, setup.formula, inputs);
     return row;
+}
+
+bool everyPassFound(const TableRow& row)
+{
+    return row.passes.size() != 0 &&
+           std::all_of(row.passes.begin(), row.passes.end(),
+                       [](const PassOutcome& pass) { return !pass.error && pass.result.found; });
 }
 
 void appendRowCsv(std::string& out, const TableRow& row)
