@@ -83,7 +83,8 @@ const OptionSpec* argumentOf(const CompletionSource& source)
 // "kelvara-cli" -> "_kelvara_cli"
 std::string functionName(std::string_view program)
 {
-    std::string name = "_" + std::string(program);
+    std::string name(1, '_');
+    name += program;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !(std::isalnum(static_cast<unsigned char>(c))); }, '_');
     return name;
@@ -135,8 +136,11 @@ std::string zshExplanation(std::string_view text)
 std::string zshAction(const CompletionSource& source, const OptionSpec& spec)
 {
     switch (spec.completes) {
-    case Completes::Project:
-        return "(" + joined(source.projects, " ") + ")";
+    case Completes::Project: {
+        std::string list(1, '(');
+        list += joined(source.projects, " ");
+        return list + ")";
+    }
     case Completes::Folder:
         return "_files -/";
     case Completes::Nothing:

@@ -54,10 +54,18 @@ std::string predividerDefaults()
 {
     const std::string_view usual = predividerTextFor(std::nullopt);
     std::string text;
-    for (const Project& row : kProjects)
-        if (row.predividerText != usual)
-            text += "\"" + std::string(row.predividerText) + "\" for " + std::string(row.name) + ", ";
-    return text + "else \"" + std::string(usual) + "\"";
+    for (const Project& row : kProjects) {
+        if (row.predividerText == usual)
+            continue;
+        text += '"';
+        text += row.predividerText;
+        text += "\" for ";
+        text += row.name;
+        text += ", ";
+    }
+    text += "else \"";
+    text += usual;
+    return text + '"';
 }
 
 } // namespace

@@ -83,7 +83,8 @@ std::string shownNames(const OptionSpec& spec)
     for (std::size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? "" : ", ") + names[i];
     if (!spec.value.empty())
-        text += " " + std::string(spec.value);
+        text += ' ';
+    text += spec.value;
     return text;
 }
 
@@ -167,7 +168,7 @@ std::string scdocParagraph(std::string_view text)
         const std::size_t end = lines.find('\n', at) + 1;
         std::string line = lines.substr(at, end - at);
         if (line.starts_with("\t-"))
-            line.insert(1, "\\");
+            line.insert(line.begin() + 1, '\\');
         out += line;
         at = end;
     }
@@ -185,7 +186,8 @@ std::string manPageOptions(std::span<const OptionSpec> specs, const Facts& facts
             out += (i == 0 ? "*" : ", *") + scdocEscaped(names[i]) + "*";
         if (!spec.value.empty())
             out += std::string(names.empty() ? "" : " ") + "_" + scdocEscaped(spec.value) + "_";
-        out += "\n" + scdocParagraph(fullHelp(spec, facts));
+        out += '\n';
+        out += scdocParagraph(fullHelp(spec, facts));
     }
     return out;
 }
