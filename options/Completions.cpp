@@ -281,8 +281,14 @@ std::string powershellCompletion(const CompletionSource& source)
         projects.push_back(powershellQuoted(project));
     out += "    $projects = @(" + joined(projects, ", ") + ")\n\n";
     const OptionSpec* argument = argumentOf(source);
-    const std::string argumentKind =
-        argument != nullptr && argument->completes == Completes::Folder ? "folder" : "none";
+    // The program's argument, when it is a folder: what a word that is no
+    // option's value and no option completes to.
+    const std::string argumentBlock =
+        argument != nullptr && argument->completes == Completes::Folder
+            ? "    if ($value -eq 'none' -and $prefix -eq '' -and -not $word.StartsWith('-')) {\n"
+              "        $value = 'folder'\n"
+              "    }\n"
+            : "";
     out += R"(    # The word being completed, and the option whose value it is: the word
     # before it, or the option before an "=" in it.
     $word = "$wordToComplete"
@@ -304,12 +310,8 @@ std::string powershellCompletion(const CompletionSource& source)
             $value = $option.Value
         }
     }
-    if ($value -eq 'none' -and $prefix -eq '' -and -not $word.StartsWith('-')) {
-        $value = ')" +
-           argumentKind +
-           R"('
-    }
-
+)" + argumentBlock +
+           R"(
     if ($value -eq 'project') {
         foreach ($project in $projects) {
             if ($project -like "$word*") {

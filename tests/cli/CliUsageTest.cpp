@@ -151,11 +151,15 @@ TEST(CliInfoTest, VersionIsTheProjectVersion)
 TEST(CliInfoTest, HelpInBothLengths)
 {
     ScratchDir dir;
+    // The example's folder as the system writes one.
+    const std::string folder = test::cliIsWindowsProgram() ? "C:\\firmware\\counter" : "~/firmware/counter";
     for (const char* option : {"--help", "-h"}) {
         const test::CliRun run = test::runCli({option});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_NE(run.out.find("Example: kelvara-cli --project"), std::string::npos) << option;
+        EXPECT_NE(run.out.find("Example: kelvara-cli --project all-led --xtal 10 --dir " + folder + "\n"),
+                  std::string::npos)
+            << option;
         EXPECT_TRUE(test::directoryEntries().empty());
     }
     // The words set apart by one blank each, however the help wraps them.
