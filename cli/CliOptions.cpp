@@ -67,6 +67,13 @@ std::string quotedPath(std::string_view text, std::size_t most = kQuotedMost)
     return "\"..." + std::string(text.substr(at)) + "\"";
 }
 
+// The facts of the texts, made once.
+const options::Facts& facts()
+{
+    static const options::Facts kFacts = companionFacts(kThisPlatform);
+    return kFacts;
+}
+
 // How many single-character edits turn one text into the other, letters
 // compared without case.
 std::size_t editDistance(std::string_view a, std::string_view b)
@@ -121,8 +128,7 @@ std::variant<ProjectKind, std::string> projectOfText(const std::string& text)
     const std::string problem = "unknown project " + inQuotes(text, kQuotedProjectMost);
     if (const std::optional<std::string> closest = nearest(text, names))
         return problem + "; did you mean " + *closest + "? (--list-projects)";
-    return problem + "; give " + options::fillIn("@PROJECT_NUMBERS@", companionFacts(kThisPlatform)) +
-           " or a name of --list-projects";
+    return problem + "; give " + facts().at("PROJECT_NUMBERS") + " or a name of --list-projects";
 }
 
 // Why the folder of --dir cannot take the files, or nothing.
@@ -214,7 +220,7 @@ std::string cliNames(const options::OptionSpec& spec)
 
 std::string briefOf(const CompanionOption& entry)
 {
-    return options::fillIn(entry.spec.brief, companionFacts(kThisPlatform));
+    return options::fillIn(entry.spec.brief, facts());
 }
 
 std::string longName(const CompanionOption& entry)
@@ -368,11 +374,15 @@ std::string unexpectedArguments(const std::vector<std::string>& extras)
 }
 
 // A flag given a value ("--dry-run=0", "-n=1"), which CLI11 would read as a
-// truth value or as more letters.
+// truth value or as more letters; not an argument that is the value of the
+// option before it (--xtal --dry-run=0 is the text "--dry-run=0").
 std::optional<std::string> flagWithValue(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (const CompanionOption* before = optionNamed(argv[i - 1]);
+            i > 1 && before && before->spec.values > 0)
+            continue;
         const std::size_t equals = arg.find('=');
         if (equals == std::string_view::npos || !arg.starts_with('-') ||
             (!arg.starts_with("--") && equals != 2))
@@ -525,11 +535,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
         const std::string& text = b.fields.at(InputField::Divide);
         const std::optional<std::int32_t> value = predividerValue(text);
         if (value && value != predividerValue(predividerTextFor(options.project)))
-            options.warnings.push_back(
-                name(InputField::Divide) + " " + inQuotes(text) + " is not used by " +
-                std::string(project.name) + "; only " +
-                options::fillIn("@PREDIVIDER_PROJECTS@", companionFacts(kThisPlatform)) +
-                " multiplies by it");
+            options.warnings.push_back(name(InputField::Divide) + " " + inQuotes(text) + " is not used by " +
+                                       std::string(project.name) + "; only " +
+                                       facts().at("PREDIVIDER_PROJECTS") + " multiplies by it");
     }
     // An observed reading of 0, which gives the ratio 1 whatever is expected.
     const bool uhf =
