@@ -2,7 +2,8 @@
 # run (Windows): the same sources built for the build machine, in
 # <build>/host-tools with only what they are made of (KELVARA_HOST_TOOLS), so
 # that the texts made from the option table come from the same code.
-# KELVARA_HOST_CLI_DOCS is the companion's maker.
+# KELVARA_HOST_CLI_DOCS is the companion's maker. Its build takes
+# CMAKE_BUILD_PARALLEL_LEVEL jobs (`make windows` sets it to JOBS).
 include(ExternalProject)
 
 set(kelvara_host_tools ${PROJECT_BINARY_DIR}/host-tools)
