@@ -42,7 +42,7 @@ std::string projectsSection()
         const std::string number = std::to_string(index);
         std::string name(row.name);
         name.resize(widest + 2, ' ');
-        rows += std::string(3 - number.size(), ' ') + number + "  " + name + passes + "\n";
+        rows.append(3 - number.size(), ' ').append(number).append("  ").append(name).append(passes) += '\n';
     }
     return "*--project* takes the number or the short name; *--list-projects* prints the\n"
            "formulas. The LED projects are " +
@@ -102,7 +102,7 @@ std::string readme(const std::string& templatePath, const std::string& manTempla
     std::string output;
     for (const auto& [section, title] : {std::pair{"OUTPUT", "Output"}, std::pair{"JSON", "JSON"}}) {
         output += std::string(title) + "\n" + std::string(std::string_view(title).size(), '-') + "\n\n";
-        output += plainText(scdocSection(page, section)) + "\n\n";
+        output += plainText(scdocSection(page, ScdocHeading{section})) + "\n\n";
     }
     facts["OUTPUT"] = output.substr(0, output.size() - 1);
     return fillIn(readText(templatePath), facts);

@@ -207,6 +207,7 @@ std::span<const CompanionOption> companionOptions()
 std::vector<OptionSpec> companionOptionSpecs()
 {
     std::vector<OptionSpec> specs;
+    specs.reserve(kOptions.size());
     for (const CompanionOption& entry : kOptions)
         specs.push_back(entry.spec);
     return specs;

@@ -224,7 +224,7 @@ std::string fishCompletion(const CompletionSource& source)
         std::string line = command;
         if (spec.isArgument()) {
             if (spec.completes == Completes::Folder)
-                out += line + " -a " + folders + "\n";
+                out += line.append(" -a ").append(folders) + "\n";
             continue;
         }
         for (const char letter : spec.shortNames)

@@ -77,13 +77,13 @@ std::string plainDefinitions(const Definitions& definitions)
     return out;
 }
 
-std::string scdocSection(std::string_view page, std::string_view name)
+std::string scdocSection(std::string_view page, ScdocHeading heading)
 {
-    const std::string heading = "\n# " + std::string(name) + "\n";
-    const std::size_t start = page.find(heading);
+    const std::string line = "\n# " + std::string(heading.name) + "\n";
+    const std::size_t start = page.find(line);
     if (start == std::string_view::npos)
-        throw std::runtime_error("no section " + std::string(name));
-    const std::size_t from = start + heading.size();
+        throw std::runtime_error("no section " + std::string(heading.name));
+    const std::size_t from = start + line.size();
     const std::size_t end = std::min(page.find("\n# ", from), page.size());
     std::string_view section = page.substr(from, end - from);
     while (section.starts_with('\n'))

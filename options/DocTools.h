@@ -32,8 +32,11 @@ using Definitions = std::vector<std::pair<std::string, std::string>>;
 std::string scdocDefinitions(const Definitions& definitions);
 std::string plainDefinitions(const Definitions& definitions);
 
-// The text under "# NAME" of a scdoc page, up to the next heading.
-std::string scdocSection(std::string_view page, std::string_view name);
+// The text under the heading "# NAME" of a scdoc page, up to the next heading.
+struct ScdocHeading {
+    std::string_view name;
+};
+std::string scdocSection(std::string_view page, ScdocHeading heading);
 
 // A scdoc text as plain text: emphasis and escapes taken out, code blocks and
 // indented paragraphs indented by four blanks.
