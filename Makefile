@@ -117,9 +117,11 @@ fuzz: fuzz-build
 # build-windows/kelvara-cli.exe, cross-built for 64-bit Windows and linked
 # statically, packed with its README into
 # build-windows/kelvara-cli-<version>-windows-x86_64.zip.
+# The build machine's document makers, built inside it (cmake/HostTools.cmake),
+# take as many jobs.
 windows: setup
 	$(call configure,windows,build-windows)
-	cmake --build --preset windows -j$(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build --preset windows -j$(JOBS)
 
 # Under wine, without a display (see scripts/test-windows.sh): the Windows
 # code's own tests, then the companion's tests, built for Linux, against the

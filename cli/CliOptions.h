@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CompanionOptions.h"
 #include "press/InputFields.h"
 #include "projects/Projects.h"
 #include "report/ExitStatus.h"
@@ -32,8 +33,10 @@ struct CliOptions {
     bool summary = false; // a table's bands instead of its rows
     bool listProjects = false;
     std::optional<CrystalRange> xtalRange;
-    // What a field option's text loses when the press reads it, one line per
-    // option: `--observed "99998O" is read as 99998`.
+    // What the press would not say: a field option's text that the press
+    // reads otherwise than it is written (`--observed "99998O" is read as
+    // 99998`), a predivider the project does not use, an observed reading of 0
+    // that turns a correction off; one line each.
     std::vector<std::string> warnings;
 
     TableFormat tableFormat() const
@@ -46,7 +49,7 @@ struct CliOptions {
 
 // The outcome of reading the command line: the options, or what to print and
 // the exit status when the command line alone decides (help, version, usage
-// errors).
+// errors, and with --strict a text read otherwise than it is written).
 struct ParsedCommandLine {
     std::optional<CliOptions> options;
     int exitStatus = 0;
@@ -58,21 +61,8 @@ struct ParsedCommandLine {
     bool noArguments = false;
 };
 
-// An option as the help and the manual page describe it.
-struct OptionDoc {
-    std::vector<std::string> names; // "-p", "--project"
-    std::string value;              // "P", or "" for a flag
-    std::string help;               // one paragraph, unwrapped
-};
-
-// Every option, in the order of the help; the manual page is made from these.
-std::vector<OptionDoc> optionDocs();
-
-// The usage printed when the program is run without arguments.
-std::string shortUsage();
-
-inline constexpr std::string_view kProgramName = "kelvara-cli";
-
+#include "cli/CompanionOptions.h"
+#include "press/InputFields.h"
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 
 } // namespace kelvara::cli

@@ -83,6 +83,14 @@ class Summary {
     void add(std::int64_t rowIndex, const TableRow& row)
     {
         ++crystals_;
+        if (everyPassFound(row)) {
+            if (everyPassLastRow_ == rowIndex - 1)
+                everyPass_.back().second = row.crystalHz;
+            else
+                everyPass_.emplace_back(row.crystalHz, row.crystalHz);
+            everyPassLastRow_ = rowIndex;
+            everyPassCrystals_ += 1;
+        }
         for (std::size_t i = 0; i < passes_.size(); ++i) {
             PassSummary& summary = passes_[i];
             if (i >= row.passes.size()) {
@@ -111,6 +119,8 @@ class Summary {
         std::string out;
         for (const PassSummary& summary : passes_) {
             const std::string name(passName(summary.pass));
+            for (const auto& [from, to] : summary.bands)
+                out += name + ' ' + bandText(range, from, to) + of;
             // One line: the pass's name, what it counts, and how many crystals of all.
             const auto line = [&](std::initializer_list<std::string_view> what, std::int64_t count) {
                 out += name;
@@ -119,17 +129,17 @@ class Summary {
                 out += countText(count);
                 out += of;
             };
-            for (const auto& [from, to] : summary.bands) {
-                const std::string first = crystalText(from);
-                const std::string last = to != from ? " .. " + crystalText(to) : std::string();
-                line({" ", first, last, " MHz: "}, rowsBetween(range, from, to));
-            }
             line({" no solution: "}, summary.noSolution);
             for (const auto& [error, count] : summary.errors)
                 line({" error ", error, ": "}, count);
             if (summary.notSearched != 0)
                 line({" not searched: "}, summary.notSearched);
         }
+        for (const auto& [from, to] : everyPass_)
+            out += "every pass " + bandText(range, from, to) + of;
+        out += "every pass with constants: ";
+        out += countText(everyPassCrystals_);
+        out += of;
         return out;
     }
 
@@ -140,9 +150,7 @@ class Summary {
         for (const PassSummary& summary : passes_) {
             Json bands = Json::array();
             for (const auto& [from, to] : summary.bands)
-                bands.push_back({{"from", crystalJson(from)},
-                                 {"to", crystalJson(to)},
-                                 {"crystals", rowsBetween(range, from, to)}});
+                bands.push_back(bandJson(range, from, to));
             Json errors = Json::array();
             for (const auto& [error, count] : summary.errors)
                 errors.push_back({{"error", error}, {"crystals", count}});
@@ -152,15 +160,36 @@ class Summary {
                               {"errors", errors},
                               {"not_searched", summary.notSearched}});
         }
+        Json everyPass = Json::array();
+        for (const auto& [from, to] : everyPass_)
+            everyPass.push_back(bandJson(range, from, to));
         Json object = tableHeadJson(inputs, warnings);
         object["crystals"] = crystals_;
         object["passes"] = passes;
+        object["every_pass"] = {{"bands", everyPass}, {"crystals", everyPassCrystals_}};
         return object.dump(2) + "\n";
     }
 
   private:
+    // "0.678 .. 15.137 MHz: 14460", or "0.678 MHz: 1" for a band of one crystal.
+    static std::string bandText(const CrystalRange& range, std::int64_t from, std::int64_t to)
+    {
+        return crystalText(from) + (to != from ? " .. " + crystalText(to) : "") +
+               " MHz: " + countText(rowsBetween(range, from, to));
+    }
+
+    static Json bandJson(const CrystalRange& range, std::int64_t from, std::int64_t to)
+    {
+        return {
+            {"from", crystalJson(from)}, {"to", crystalJson(to)}, {"crystals", rowsBetween(range, from, to)}};
+    }
+
     std::vector<PassSummary> passes_;
     std::int64_t crystals_ = 0;
+    // The bands of crystals where every pass found its constants.
+    std::vector<std::pair<std::int64_t, std::int64_t>> everyPass_;
+    std::int64_t everyPassLastRow_ = -2;
+    std::int64_t everyPassCrystals_ = 0;
 };
 
 } // namespace

@@ -52,6 +52,15 @@ inline constexpr std::array<InputFieldFacts, kInputFieldCount> kInputFields = {{
      "edtExpectedU", "Label1"},
 }};
 
+// The row of a field.
+constexpr const InputFieldFacts& inputFieldFacts(InputField field)
+{
+    for (const InputFieldFacts& facts : kInputFields)
+        if (facts.field == field)
+            return facts;
+    return kInputFields[0]; // every field has its row
+}
+
 // The texts the window starts with.
 inline FieldTexts initialFieldTexts()
 {

@@ -51,7 +51,7 @@ InputReading read(const FieldTexts& texts, int position, char32_t decimalSeparat
     if (press) {
         inputs.xtalMhz = parseNumber(xtalText);
         inputs.ifMhz = parseNumber(texts[InputField::IF]);
-        if (inputs.xtalMhz < 0.5 || inputs.xtalMhz > 20.0)
+        if (inputs.xtalMhz < kXtalLeastMhz || inputs.xtalMhz > kXtalMostMhz)
             return refused(kXtalRange);
     }
 
@@ -97,10 +97,8 @@ bool isPlausibleRatio(double ratioVhf)
     return ratioVhf >= 0.5 && ratioVhf <= 2.0;
 }
 
-std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
+std::string ifLimitText(ProjectKind project)
 {
-    if (ifFitsTable(project, ifMhz))
-        return std::nullopt;
     // The table counts 10 Hz steps of the IF divided by the project's divisor.
     const std::uint64_t steps =
         std::uint64_t{kIfTableMost} * static_cast<std::uint64_t>(projectOf(project).ifDivisor);
@@ -111,7 +109,14 @@ std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
             digits.pop_back();
         limit += "." + digits;
     }
-    return "IF frequency should not be larger than " + limit + " MHz!";
+    return limit;
+}
+
+std::optional<std::string> ifRefusal(ProjectKind project, double ifMhz)
+{
+    if (ifFitsTable(project, ifMhz))
+        return std::nullopt;
+    return "IF frequency should not be larger than " + ifLimitText(project) + " MHz!";
 }
 
 double correctionRatio(double expected, double observed)

@@ -50,6 +50,16 @@ double correctionRatio(double expected, double observed);
 // The plausibility check: a VHF ratio within 0.5..2, both bounds included.
 bool isPlausibleRatio(double ratioVhf);
 
+// The crystals a press takes, in MHz, both bounds included; others get the
+// range message.
+inline constexpr double kXtalLeastMhz = 0.5;
+inline constexpr double kXtalMostMhz = 20.0;
+
+// The largest IF in MHz that the project's IF table holds, as the message
+// that refuses a larger one writes it: "167.77215", or "16777.215" for a
+// project that divides the IF by 100.
+std::string ifLimitText(ProjectKind project);
+
 // The information box an IF gets whose table value does not fit the table's
 // three bytes (above 167.77215 MHz, or 16777.215 MHz for a project that
 // divides the IF by 100); none when it fits.

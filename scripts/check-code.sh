@@ -30,7 +30,7 @@ cppcheck --enable=warning,performance,portability --inline-suppr --error-exitcod
 # of a target share are parsed once.
 echo "check-code: clang-tidy"
 jobs=$(nproc)
-folders='(cli|disk|errors|explain|numbers|output|press|process|projects|report|search|table|text|ui|web)'
+folders='(cli|disk|errors|explain|numbers|options|output|press|process|projects|report|search|table|text|ui|web)'
 # shellcheck disable=SC2086
 mapfile -t units < <(python3 scripts/check-units.py "$build" $program)
 printf '%s\n' "${units[@]}" |

@@ -49,6 +49,8 @@ holds_files() {
     usr/share/icons/hicolor/scalable/apps/kelvara.svg \
     usr/share/doc/kelvara/copyright usr/share/doc/kelvara/changelog.gz \
     usr/share/bash-completion/completions/kelvara usr/share/bash-completion/completions/kelvara-cli \
+    usr/share/zsh/vendor-completions/_kelvara usr/share/zsh/vendor-completions/_kelvara-cli \
+    usr/share/fish/vendor_completions.d/kelvara.fish usr/share/fish/vendor_completions.d/kelvara-cli.fish \
     usr/share/kelvara/web/kelvara.html; do
     [ -f "$root/$path" ] || { echo "missing: /$path"; ok=1; }
   done

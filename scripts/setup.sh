@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests, the benchmarks,
+# Installs, from Debian's packages, whatever the build, the tests (the shells
+# whose completions they try among them), the benchmarks,
 # the fuzzers, the package checks, the arm64 cross build (its compiler and
 # runtime libraries, qemu-user to run it), the Windows companion (cross
 # compiler, wine to test it, zip to pack it) and the check of the gate routines
@@ -18,6 +19,7 @@ packages=(
   locales fonts-liberation
   xvfb xauth x11-utils imagemagick
   scdoc librsvg2-bin
+  bash-completion zsh fish
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils
   g++-aarch64-linux-gnu qemu-user
   g++-mingw-w64-x86-64-posix wine wine64 zip

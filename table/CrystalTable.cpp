@@ -1,5 +1,7 @@
 #include "table/CrystalTable.h"
 
+#include <algorithm>
+
 #include "errors/KelvaraError.h"
 #include "press/InputReading.h"
 #include "text/NumberText.h"
@@ -114,6 +116,13 @@ TableRow computeRow(const CalcInputs& inputs, std::int64_t crystalHz)
     crystal.xtalMhz = parseNumber(crystalText(crystalHz));
     row.passes = crystalPasses(crystal);
     return row;
+}
+
+bool everyPassFound(const TableRow& row)
+{
+    return row.passes.size() != 0 &&
+           std::all_of(row.passes.begin(), row.passes.end(),
+                       [](const PassOutcome& pass) { return !pass.error && pass.result.found; });
 }
 
 void appendRowCsv(std::string& out, const TableRow& row)

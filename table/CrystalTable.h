@@ -74,6 +74,10 @@ std::string crystalText(std::int64_t hz);
 // that raises ends the row.
 TableRow computeRow(const CalcInputs& inputs, std::int64_t crystalHz);
 
+// Whether every pass of the row found its constants: a pass that raised ends
+// the row, so such a row has not.
+bool everyPassFound(const TableRow& row);
+
 // The head line of a table as CSV, and the lines of one row: one per pass, its
 // crystal, pass, target (empty after an error), found, T1..Z (empty when none
 // was found; T4 only for an LCD pass) and the error box's text (quoted when it

@@ -1,11 +1,21 @@
 #include "ui/CommandLine.h"
 
 #include "process/FolderCheck.h"
+#include "ui/WindowOptions.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 
 namespace kelvara {
+
+namespace {
+
+QString qt(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
 
 CommandLine readCommandLine(const QStringList& arguments)
 {
@@ -14,19 +24,26 @@ CommandLine readCommandLine(const QStringList& arguments)
         QStringLiteral("Finds the gate-time loop constants of frequency-counter firmware and writes\n"
                        "them as assembler include files. Without a folder the files go to the working\n"
                        "directory."));
-    const QCommandLineOption help = parser.addHelpOption();
-    // -V as most tools have it; -v as well, which the window took first.
-    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Displays version information."));
-    parser.addOption(version);
-    parser.addPositionalArgument(
-        QStringLiteral("folder"),
-        QStringLiteral("The folder the include files go to; a file means its folder."),
-        QStringLiteral("[FOLDER]"));
+    // The options and the argument of the table, each with its brief.
+    for (const options::OptionSpec& spec : kWindowOptions) {
+        if (spec.isArgument()) {
+            parser.addPositionalArgument(qt(spec.value).toLower(), qt(spec.brief),
+                                         QLatin1Char('[') + qt(spec.value) + QLatin1Char(']'));
+            continue;
+        }
+        QStringList names;
+        for (const char letter : spec.shortNames)
+            names << QString(QLatin1Char(letter));
+        names << qt(spec.longName);
+        parser.addOption(QCommandLineOption(names, qt(spec.brief)));
+    }
+    const QString help = QStringLiteral("help");
+    const QString helpAll = QStringLiteral("help-all");
+    const QString version = QStringLiteral("version");
 
     CommandLine line;
     const bool understood = parser.parse(arguments);
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help) || parser.isSet(helpAll)) {
         line.action = CommandLine::Action::Help;
         line.text = parser.helpText();
         return line;

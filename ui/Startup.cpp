@@ -6,6 +6,7 @@
 #include "ui/CommandLine.h"
 #include "ui/MessageBoxServices.h"
 #include "ui/Tform1.h"
+#include "ui/WindowOptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ int reportStartupProblem(const QString& problem, AppServices& services, std::FIL
     std::fprintf(err, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(problem));
     std::fflush(err);
     services.showError(nullptr, problem);
-    return 2;
+    return kWindowExitRefused;
 }
 
 int runKelvara(int& argc, char** argv)
@@ -56,7 +57,7 @@ int runKelvara(int& argc, char** argv)
                                        QCoreApplication::applicationVersion() + QLatin1Char('\n');
         CheckedOutput out(stdout);
         out.write(text.toLocal8Bit().toStdString());
-        return finishOutput(out, QCoreApplication::applicationName().toStdString(), 0, stderr);
+        return finishOutput(out, QCoreApplication::applicationName().toStdString(), kWindowExitDone, stderr);
     }
     // Without a display the line goes to the terminal alone. Qt's own options
     // are unknown to this early reading; one of them that names a platform
@@ -68,7 +69,7 @@ int runKelvara(int& argc, char** argv)
         const QString problem = early.action == CommandLine::Action::Fail ? early.text : noDisplayText();
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(problem));
-        return 2;
+        return kWindowExitRefused;
     }
 
     QApplication application(argc, argv);

@@ -271,15 +271,14 @@ val tableChunk(const val& input)
     double solved = 0;
     for (std::int64_t i = 0; i < request.count; ++i) {
         const TableRow row = computeRow(request.inputs, request.range.crystalHz(request.first + i));
-        bool all = true;
         for (int p = 0; p < static_cast<int>(row.passes.size()); ++p) {
             const PassOutcome& pass = row.passes[static_cast<std::size_t>(p)];
             const auto at = static_cast<std::size_t>(i * kPassSlots + p);
             t1[at] = pass.result.constants.t1;
             status[at] = static_cast<std::uint8_t>(statusOf(pass));
-            all = all && statusOf(pass) == PassStatus::Found;
         }
-        if (all)
+        // The count the companion's --summary gives as well.
+        if (everyPassFound(row))
             solved += 1;
     }
     result.set("t1", typedArrayOf(t1));

@@ -341,7 +341,9 @@ TEST(CliCheckUsageTest, OtherModesAreRefused)
     for (const std::string other : {"--dry-run", "--xtal-range=1:2:1", "--list-projects"}) {
         const test::CliRun run = test::runCli({"--check", other});
         EXPECT_EQ(run.status, 2) << other;
-        EXPECT_NE(run.err.find("--check goes with none of"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--check cannot go with " + other.substr(0, other.find('='))),
+                  std::string::npos)
+            << run.err;
     }
 }
 

@@ -314,7 +314,9 @@ TEST(CliExplainUsageTest, OtherModesAreRefusedAndJsonStaysTheSame)
     for (const std::string other : {"--check", "--xtal-range=1:2:1", "--list-projects"}) {
         const test::CliRun run = test::runCli({"--explain", other});
         EXPECT_EQ(run.status, 2) << other;
-        EXPECT_NE(run.err.find("--explain goes with none of"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--explain cannot go with " + other.substr(0, other.find('='))),
+                  std::string::npos)
+            << run.err;
     }
     const test::CliRun plain = test::runCli({"-p", "vhf-uhf-128", "-n", "--json"});
     const test::CliRun explained = test::runCli({"-p", "vhf-uhf-128", "-n", "--json", "--explain"});
@@ -650,6 +652,10 @@ const std::vector<ReadingRow> kReadingRows = {
      {"-p", "2", "--expected-uhf=-1000000"},
      {"-p", "2", "--expected-uhf=1000000"},
      R"(--expected-uhf "-1000000" is read as 1000000)"},
+    {"value_that_looks_like_a_flag",
+     {"-p", "0", "--if", "--dry-run=10"},
+     {"-p", "0", "--if", "10"},
+     R"(--if "--dry-run=10" is read as 10)"},
     {"comma_is_a_decimal_separator", {"-p", "0", "--xtal", " 10,5 "}, {"-p", "0", "--xtal", "10.5"}, ""},
     {"empty_text_is_the_empty_field", {"-p", "0", "--xtal="}, {"-p", "0", "--xtal="}, ""},
     {"predivider_is_checked_not_read",
@@ -661,7 +667,8 @@ const std::vector<ReadingRow> kReadingRows = {
 class CliReadingTest : public testing::TestWithParam<ReadingRow> {};
 
 // A text that loses characters when read gives the press of what it is read
-// as, exactly, and one warning on stderr (in the JSON object with --json).
+// as, exactly, and one warning more on stderr (in the JSON object with
+// --json).
 TEST_P(CliReadingTest, PressesWhatIsReadAndSaysSo)
 {
     ScratchDir dir;
@@ -680,14 +687,147 @@ TEST_P(CliReadingTest, PressesWhatIsReadAndSaysSo)
     readAs.push_back("--json");
     auto json = nlohmann::json::parse(test::runCli(args).out);
     auto referenceJson = nlohmann::json::parse(test::runCli(readAs).out);
-    EXPECT_EQ(json["warnings"],
-              row.warning.empty() ? nlohmann::json::array() : nlohmann::json::array({row.warning}));
+    // The text's warning first, then what the press of what it is read as
+    // warns of (an observed 0 turns the correction off).
+    auto warnings = row.warning.empty() ? nlohmann::json::array() : nlohmann::json::array({row.warning});
+    for (const auto& warning : referenceJson["warnings"])
+        warnings.push_back(warning);
+    EXPECT_EQ(json["warnings"], warnings);
     json.erase("warnings");
     referenceJson.erase("warnings");
     EXPECT_EQ(json, referenceJson);
 }
 
+// With --strict a text read otherwise than it is written refuses the press
+// before anything is written, with its warning as the one line of the error
+// (and as the usage error of --json); a text read as written presses as
+// without --strict, files and all.
+TEST_P(CliReadingTest, StrictRefusesWhatIsReadOtherwise)
+{
+    const ReadingRow& row = GetParam();
+    auto strict = row.args;
+    strict.push_back("--strict");
+    std::map<std::string, std::string> plainFiles;
+    test::CliRun plain;
+    {
+        ScratchDir dir;
+        plain = test::runCli(row.args);
+        plainFiles = test::workingDirFiles();
+    }
+    ScratchDir dir;
+    const test::CliRun run = test::runCli(strict);
+    if (row.warning.empty()) {
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err, plain.err);
+        EXPECT_EQ(run.status, plain.status);
+        EXPECT_EQ(test::workingDirFiles(), plainFiles);
+        return;
+    }
+    EXPECT_FALSE(plainFiles.empty());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kelvara-cli: " + row.warning + "\n" + test::kCliHint + "\n");
+    EXPECT_TRUE(test::directoryEntries().empty());
+    strict.push_back("--json");
+    EXPECT_EQ(nlohmann::json::parse(test::runCli(strict).out),
+              (nlohmann::json{{"usage_error", row.warning}, {"exit_status", 2}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, CliReadingTest, testing::ValuesIn(kReadingRows), test::RowName());
+
+// What a press does that the window does quietly, said by a warning: a
+// predivider the project does not use, an observed reading of 0 that turns a
+// correction off. The press is the press of the reference arguments (the
+// window's), its files and exit status too; only the warning is added (the
+// explanation of the ratio says why it is 1).
+struct NoticeRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> reference;
+    std::string warning; // "" for none
+};
+
+const std::vector<NoticeRow> kNoticeRows = {
+    {"predivider_of_vhf_uhf",
+     {"-p", "vhf-uhf-64", "--predivider", "10"},
+     {"-p", "vhf-uhf-64"},
+     R"(--predivider "10" is not used by vhf-uhf-64; only led-n multiplies by it)"},
+    {"predivider_of_lcd",
+     {"-p", "lcd-n", "--predivider=7"},
+     {"-p", "lcd-n"},
+     R"(--predivider "7" is not used by lcd-n; only led-n multiplies by it)"},
+    {"predivider_of_led_n_is_used", {"-p", "led-n", "--predivider", "1"}, {"-p", "led-n"}, ""},
+    {"project_own_predivider", {"-p", "vhf-uhf-128", "--predivider", "128"}, {"-p", "vhf-uhf-128"}, ""},
+    {"predivider_the_press_refuses",
+     {"-p", "all-led", "--predivider", "1.5"},
+     {"-p", "all-led", "--predivider", "1.5"},
+     ""},
+    {"observed_zero",
+     {"-p", "all-led", "--observed", "0", "--expected", "999000"},
+     {"-p", "all-led"},
+     R"(--observed is 0: the VHF correction is off, the ratio is 1)"},
+    {"observed_empty",
+     {"-p", "all-lcd", "--observed="},
+     {"-p", "all-lcd"},
+     R"(--observed is 0: the VHF correction is off, the ratio is 1)"},
+    {"observed_uhf_zero",
+     {"-p", "vhf-uhf-256", "--observed-uhf", "0.0"},
+     {"-p", "vhf-uhf-256"},
+     R"(--observed-uhf is 0: the UHF correction is off, the ratio is 1)"},
+    {"observed_uhf_of_a_project_without_uhf",
+     {"-p", "all-led", "--observed-uhf", "0"},
+     {"-p", "all-led"},
+     ""},
+};
+
+class CliNoticeTest : public testing::TestWithParam<NoticeRow> {};
+
+// The text without its calibration's correction lines: an observed reading of
+// 0 asks for no correction, which that line says; the rest is the press's.
+std::string withoutCorrectionLines(const std::string& text)
+{
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("  correction = "))
+            kept += line + "\n";
+    return kept;
+}
+
+TEST_P(CliNoticeTest, PressesAsTheWindowAndSaysWhatItDidQuietly)
+{
+    const NoticeRow& row = GetParam();
+    test::CliRun reference;
+    std::map<std::string, std::string> referenceFiles;
+    {
+        ScratchDir dir;
+        reference = test::runCli(row.reference);
+        referenceFiles = test::workingDirFiles();
+    }
+    ScratchDir dir;
+    const test::CliRun run = test::runCli(row.args);
+    EXPECT_EQ(withoutCorrectionLines(run.out), withoutCorrectionLines(reference.out));
+    EXPECT_EQ(run.status, reference.status);
+    EXPECT_EQ(test::workingDirFiles(), referenceFiles);
+    EXPECT_EQ(run.err, (row.warning.empty() ? "" : "kelvara-cli: " + row.warning + "\n") + reference.err);
+
+    auto args = row.args;
+    args.push_back("--json");
+    auto referenceArgs = row.reference;
+    referenceArgs.push_back("--json");
+    auto json = nlohmann::json::parse(test::runCli(args).out);
+    auto referenceJson = nlohmann::json::parse(test::runCli(referenceArgs).out);
+    EXPECT_EQ(json["warnings"],
+              row.warning.empty() ? nlohmann::json::array() : nlohmann::json::array({row.warning}));
+    EXPECT_EQ(json["results"], referenceJson["results"]);
+    EXPECT_EQ(json["files"], referenceJson["files"]);
+    EXPECT_EQ(json["exit_status"], referenceJson["exit_status"]);
+    // Neither --strict refuses them.
+    args.back() = "--strict";
+    EXPECT_EQ(test::runCli(args).status, reference.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CliNoticeTest, testing::ValuesIn(kNoticeRows), test::RowName());
 
 } // namespace
 } // namespace kelvara

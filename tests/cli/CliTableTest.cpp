@@ -427,7 +427,34 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
         if (notSearched != 0)
             summary += pass + " not searched: " + grouped(notSearched) + of;
     }
-    return summary;
+    // Then the runs of crystals where every pass has constants, and how many
+    // crystals those are.
+    std::string first;
+    std::string last;
+    std::size_t inBand = 0;
+    std::size_t everyPass = 0;
+    const auto closeBand = [&] {
+        if (inBand != 0)
+            summary += "every pass " + first + (last == first ? "" : " .. " + last) +
+                       " MHz: " + grouped(inBand) + of;
+        inBand = 0;
+    };
+    for (const auto& crystal : rows.crystals) {
+        std::size_t found = 0;
+        for (const auto& line : rows.passes.at(crystal))
+            found += line.find(" T1=") != std::string::npos ? 1 : 0;
+        if (found != passes.size()) {
+            closeBand();
+            continue;
+        }
+        if (inBand == 0)
+            first = crystal;
+        last = crystal;
+        ++inBand;
+        ++everyPass;
+    }
+    closeBand();
+    return summary + "every pass with constants: " + grouped(everyPass) + of;
 }
 
 TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)
@@ -467,6 +494,14 @@ TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)
         if (pass["not_searched"].get<std::size_t>() != 0)
             rebuilt += name + " not searched " + of(pass["not_searched"].get<std::size_t>()) + "\n";
     }
+    const auto everyPassOf = [crystals](std::size_t n) {
+        return std::to_string(n) + "/" + std::to_string(crystals);
+    };
+    for (const auto& band : object["every_pass"]["bands"])
+        rebuilt += "every-pass " + band["from"].dump() + ".." + band["to"].dump() + " " +
+                   everyPassOf(band["crystals"].get<std::size_t>()) + "\n";
+    rebuilt += "every-pass with-constants " +
+               everyPassOf(object["every_pass"]["crystals"].get<std::size_t>()) + "\n";
     std::string fromText;
     for (const auto& line : linesOf(run.out)) {
         // "led 0.678 .. 15.137 MHz: 14460 of 19501 crystals" -> "led 0.678..15.137 14460/19501"
@@ -475,6 +510,10 @@ TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)
         counts = counts.substr(0, counts.find(" crystals"));
         counts.replace(counts.find(" of "), 4, "/");
         std::string head = line.substr(0, colon);
+        if (head.starts_with("every pass "))
+            head.replace(5, 1, "-");
+        if (head == "every-pass with constants")
+            head = "every-pass with-constants";
         if (head.ends_with(" MHz")) {
             head.erase(head.size() - 4);
             const auto blank = head.find(' ');
@@ -507,9 +546,30 @@ TEST(CliTableSummaryTest, AllLedFromHalfToTwentyMhz)
             const test::CliRun run = test::runCli({range, "--summary"});
             EXPECT_EQ(run.status, 0) << range;
             EXPECT_EQ(run.out, "led 0.678 .. 15.137 MHz: 14460 of 19501 crystals\n"
-                               "led no solution: 5041 of 19501 crystals\n")
+                               "led no solution: 5041 of 19501 crystals\n"
+                               "every pass 0.678 .. 15.137 MHz: 14460 of 19501 crystals\n"
+                               "every pass with constants: 14460 of 19501 crystals\n")
                 << locale << " " << range;
         }
+}
+
+// What a VHF/UHF user looks for: the crystals where both passes have
+// constants, the count the browser edition shows for the same table.
+TEST(CliTableSummaryTest, VhfUhfCrystalsForBothPasses)
+{
+    const test::CliRun run = test::runCli({"-p", "vhf-uhf-64", "--xtal-range=0.5:20:0.001", "--summary"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "led 0.678 .. 15.137 MHz: 14460 of 19501 crystals\n"
+                       "led no solution: 5041 of 19501 crystals\n"
+                       "uhf 2.116 .. 20 MHz: 17885 of 19501 crystals\n"
+                       "uhf no solution: 1616 of 19501 crystals\n"
+                       "every pass 2.116 .. 15.137 MHz: 13022 of 19501 crystals\n"
+                       "every pass with constants: 13022 of 19501 crystals\n");
+    const auto json = nlohmann::json::parse(
+        test::runCli({"-p", "vhf-uhf-64", "--xtal-range=0.5:20:0.001", "--summary", "--json"}).out);
+    EXPECT_EQ(json["every_pass"],
+              (nlohmann::json{{"bands", {{{"from", 2.116}, {"to", 15.137}, {"crystals", 13022}}}},
+                              {"crystals", 13022}}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/ExpectedText.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestNames.h"
+#include "text/TextRoutines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,31 +33,43 @@ struct UsageRow {
 };
 
 const std::vector<UsageRow> kUsageRows = {
-    {"unknown_option", {"--frobnicate"}, "--frobnicate"},
-    {"unknown_short_option", {"-q"}, "-q"},
+    {"unknown_option", {"--frobnicate"}, "unknown option --frobnicate"},
+    {"unknown_short_option", {"-q"}, "unknown option -q"},
     {"stray_argument", {"extra"}, "unexpected argument \"extra\""},
-    {"missing_value", {"--xtal"}, "--xtal"},
-    {"missing_value_of_dir", {"--dir"}, "--dir"},
-    {"repeated_option", {"--xtal=1", "--xtal=2"}, "--xtal"},
-    {"project_beyond_ten", {"--project=11"}, "--project"},
-    {"project_negative", {"--project=-1"}, "--project"},
-    {"project_leading_zero", {"-p", "03"}, "--project"},
-    {"project_unknown_name", {"--project=all_led"}, "--project"},
-    {"project_typo_gets_the_nearest_names",
+    {"after_the_end_of_options", {"--", "-p"}, "unexpected argument \"--\""},
+    {"missing_value", {"--xtal"}, "--xtal needs a value: crystal frequency in MHz"},
+    {"missing_value_of_dir", {"--dir"}, "--dir needs a value: folder the include files go to"},
+    {"missing_value_of_short_name", {"-p"}, "--project needs a value: firmware project: 0..10 or a name"},
+    {"missing_values_of_range", {"--xtal-range"}, "--xtal-range needs 3 values: FROM:TO:STEP"},
+    {"repeated_option", {"--xtal=1", "--xtal=2"}, "--xtal is given more than once"},
+    {"repeated_under_both_names", {"-p", "1", "--project", "2"}, "--project is given more than once"},
+    {"flag_with_a_value", {"--dry-run=0"}, "--dry-run takes no value"},
+    {"short_flag_with_a_value", {"-n=1"}, "-n takes no value"},
+    {"list_with_a_value", {"--list-projects=x"}, "--list-projects takes no value"},
+    {"project_beyond_ten",
+     {"--project=11"},
+     "unknown project \"11\"; give 0..10 or a name of --list-projects"},
+    {"project_negative", {"--project=-1"}, "unknown project \"-1\""},
+    {"project_leading_zero", {"-p", "03"}, "unknown project \"03\""},
+    {"project_unknown_name", {"--project=all_led"}, "unknown project \"all_led\"; did you mean all-led?"},
+    {"project_typo_gets_the_nearest_name",
      {"-p", "all-leds"},
-     "unknown project \"all-leds\"; did you mean all-led or all-lcd?"},
-    {"project_list_in_table_order",
+     "unknown project \"all-leds\"; did you mean all-led? (--list-projects)"},
+    {"project_far_from_any",
      {"-p", "nothing-like-it"},
-     "The projects are 0..10 or all-led, vhf-uhf-256, vhf-uhf-64, vhf-uhf-128, eight-digit-led, two-dot-led, "
-     "atv-128, "
-     "atv-256, led-n, all-lcd, lcd-n"},
+     "unknown project \"nothing-like-it\"; give 0..10 or a name of --list-projects"},
+    {"project_long_text_is_cut", {"-p", std::string(200, 'x')}, "unknown project \"xxxxxxxxxxxxxxxxx...\";"},
     {"unknown_option_gets_the_nearest", {"--crystal", "4"}, "unknown option --crystal; did you mean --xtal?"},
     {"unknown_option_with_value", {"--dryrun=1"}, "unknown option --dryrun; did you mean --dry-run?"},
-    {"project_empty", {"--project="}, "--project"},
-    {"dir_missing", {"--dir=does-not-exist"}, "does-not-exist"},
-    {"dir_is_a_file", {"--dir", "plain-file"}, "plain-file"},
-    {"range_two_parts", {"--xtal-range=1:2"}, "--xtal-range"},
-    {"range_not_a_number", {"--xtal-range=1:x:0.1"}, "--xtal-range: TO \"x\" is not a number"},
+    {"project_empty", {"--project="}, "unknown project \"\""},
+    {"dir_missing", {"--dir=does-not-exist"}, "--dir \"does-not-exist\": there is no such folder"},
+    {"dir_is_a_file", {"--dir", "plain-file"}, "--dir \"plain-file\" is not a folder"},
+    {"dir_long_path_keeps_its_end",
+     {"--dir", std::string(100, 'd') + "/the-end"},
+     "--dir \"...ddddddddddddddddddddd/the-end\": there is no such folder"},
+    {"range_two_parts", {"--xtal-range=1:2"}, "--xtal-range takes 3 values, FROM:TO:STEP, not 2"},
+    {"range_four_parts", {"--xtal-range", "1:2:3:4"}, "--xtal-range takes 3 values, FROM:TO:STEP, not 4"},
+    {"range_not_a_number", {"--xtal-range=1:x:0.1"}, "--xtal-range: TO \"x\" is not a number of MHz"},
     {"range_two_separators", {"--xtal-range=1:2:0,1.5"}, "STEP \"0,1.5\""},
     {"range_step_zero", {"--xtal-range=1:2:0"}, "STEP"},
     {"range_step_negative", {"--xtal-range=1:2:-0.1"}, "STEP"},
@@ -65,18 +78,21 @@ const std::vector<UsageRow> kUsageRows = {
     {"range_above_twenty_mhz", {"--xtal-range=10:20.5:0.1"}, "0.5..20"},
     {"range_seven_decimals", {"--xtal-range=1:2:0.0000001"}, "six decimals"},
     {"range_too_many_rows", {"--xtal-range=0.5:20:0.000001"}, "more than 10000000"},
-    {"summary_without_range", {"--summary"}, "--summary"},
-    {"csv_without_range", {"--csv"}, "--csv"},
-    {"csv_with_json", {"--xtal-range=1:2:1", "--csv", "--json"}, "--csv"},
-    {"csv_with_summary", {"--xtal-range=1:2:1", "--csv", "--summary"}, "--csv"},
+    {"summary_without_range", {"--summary"}, "--summary needs --xtal-range"},
+    {"csv_without_range", {"--csv"}, "--csv needs --xtal-range"},
+    {"csv_with_json", {"--xtal-range=1:2:1", "--csv", "--json"}, "--csv cannot go with --json"},
+    {"csv_with_summary", {"--xtal-range=1:2:1", "--csv", "--summary"}, "--csv cannot go with --summary"},
+    {"check_with_dry_run", {"--check", "-n"}, "--check cannot go with --dry-run"},
+    {"explain_with_check", {"--check", "--explain"}, "--explain cannot go with --check"},
     {"unknown_option_with_json", {"--json", "--frobnicate"}, "--frobnicate"},
     {"project_typo_with_json", {"--json", "-p", "all-leds"}, "all-leds"},
 };
 
 class CliUsageTest : public testing::TestWithParam<UsageRow> {};
 
-// One line naming the fault, then the hint; nothing written. Nothing on
-// stdout, or with --json the line as JSON there.
+// One line of at most 100 columns naming the fault in the program's words,
+// then the hint; nothing written. Nothing on stdout, or with --json the line
+// as JSON there.
 TEST_P(CliUsageTest, RefusesWithOneLineAndTheHint)
 {
     ScratchDir dir;
@@ -88,6 +104,7 @@ TEST_P(CliUsageTest, RefusesWithOneLineAndTheHint)
     ASSERT_TRUE(run.err.ends_with(kHint)) << run.err;
     const std::string line = run.err.substr(0, run.err.size() - kHint.size());
     EXPECT_EQ(line.find('\n'), line.size() - 1) << run.err;
+    EXPECT_LE(characterCount(line) - 1, 100U) << line;
     EXPECT_NE(line.find(GetParam().named), std::string::npos) << run.err;
     if (std::find(args.begin(), args.end(), "--json") == args.end()) {
         EXPECT_EQ(run.out, "");
@@ -107,10 +124,11 @@ TEST(CliNoArgumentsTest, PrintsUsageAndWritesNothing)
     const test::CliRun run = test::runCli({});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("kelvara-cli --project all-led --xtal 10 --dir ~/firmware/counter\n"),
+    const std::string folder = test::cliIsWindowsProgram() ? "C:\\firmware\\counter" : "~/firmware/counter";
+    EXPECT_NE(run.out.find("kelvara-cli --project all-led --xtal 10 --dir " + folder + "\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("Run with --help"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with(kHint)) << run.out;
     EXPECT_TRUE(test::directoryEntries().empty());
 }
 
@@ -126,44 +144,35 @@ TEST(CliInfoTest, VersionIsTheProjectVersion)
     }
 }
 
-TEST(CliInfoTest, HelpListsEveryOptionAndTheFormats)
+// -h and --help print on stdout and write nothing; --help describes how
+// values are read, -h gives one line per option (every option of the table
+// in both: DocumentsTest.cpp), both an example. The output formats are the
+// manual page's (DocumentsTest.cpp).
+TEST(CliInfoTest, HelpInBothLengths)
 {
     ScratchDir dir;
+    // The example's folder as the system writes one.
+    const std::string folder = test::cliIsWindowsProgram() ? "C:\\firmware\\counter" : "~/firmware/counter";
     for (const char* option : {"--help", "-h"}) {
         const test::CliRun run = test::runCli({option});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* text : {"--project",
-                                 "--xtal",
-                                 "--if",
-                                 "--predivider",
-                                 "--observed",
-                                 "--expected",
-                                 "--observed-uhf",
-                                 "--expected-uhf",
-                                 "--dir",
-                                 "--dry-run",
-                                 "--json",
-                                 "--list-projects",
-                                 "--xtal-range",
-                                 "--summary",
-                                 "--csv",
-                                 "--version",
-                                 "pass=led target=",
-                                 "would-write=",
-                                 "exit_status",
-                                 "no solution",
-                                 "Exit status",
-                                 "a press\nreads the seven field texts",
-                                 "Example: kelvara-cli --project",
-                                 "it must exist",
-                                 "or FROM TO STEP",
-                                 "usage_error",
-                                 "is read as 99998",
-                                 "130"})
-            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+        EXPECT_NE(run.out.find("Example: kelvara-cli --project all-led --xtal 10 --dir " + folder + "\n"),
+                  std::string::npos)
+            << option;
         EXPECT_TRUE(test::directoryEntries().empty());
     }
+    // The words set apart by one blank each, however the help wraps them.
+    std::string help;
+    std::istringstream words(test::runCli({"--help"}).out);
+    for (std::string word; words >> word;)
+        help += (help.empty() ? "" : " ") + word;
+    for (const char* text : {"it must exist", "also as three values FROM TO STEP", "is read as 99998",
+                             "--strict refuses it instead", "only led-n multiplies its factor by it"})
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    const std::string brief = test::runCli({"-h"}).out;
+    EXPECT_NE(brief.find("--help describes every option in full"), std::string::npos) << brief;
+    EXPECT_LT(brief.size(), help.size() / 3);
 }
 
 TEST(CliInfoTest, HelpFitsEightyColumns)

@@ -130,7 +130,7 @@ inline std::string unknownOption(const std::string& name)
 // kelvara-cli's own texts: the hint after a usage error's line, and the
 // table's refusal of a VHF correction ratio (as the table prints it) that every
 // press would meet with the plausibility box.
-inline const std::string kCliHint = "Run with --help for more information.";
+inline const std::string kCliHint = "Run 'kelvara-cli -h' for help.";
 
 // The line after a file error's box text: the include file and its folder.
 inline std::string cliFileError(const std::string& name, const std::string& folder)

@@ -1115,6 +1115,13 @@ class CrystalTableTest(PageTest):
                 for element_id, text in fields.items():
                     self.page.set_field(element_id, text)
                 self.compute()
+                # The crystals with constants for every pass, as the companion's
+                # summary counts them.
+                summary = json.loads(subprocess.run(
+                    [ARGS.cli, f'--project={name}', '--xtal-range=0.5:20:0.001', '--summary', '--json', *options],
+                    check=True, capture_output=True, text=True).stdout)
+                self.assertIn(f"{summary['every_pass']['crystals']:,} with constants for every pass",
+                              self.page.element('table-status').text)
                 expected = self.cli_csv(name, options)
                 self.assertEqual(self.download_csv(f'kelvara-{name}-crystals.csv'), expected)
                 os.remove(os.path.join(self.downloads, f'kelvara-{name}-crystals.csv'))
