@@ -119,8 +119,12 @@ class Summary {
         std::string out;
         for (const PassSummary& summary : passes_) {
             const std::string name(passName(summary.pass));
-            for (const auto& [from, to] : summary.bands)
-                out += name + ' ' + bandText(range, from, to) + of;
+            for (const auto& [from, to] : summary.bands) {
+                out += name;
+                out += ' ';
+                out += bandText(range, from, to);
+                out += of;
+            }
             // One line: the pass's name, what it counts, and how many crystals of all.
             const auto line = [&](std::initializer_list<std::string_view> what, std::int64_t count) {
                 out += name;
@@ -135,8 +139,10 @@ class Summary {
             if (summary.notSearched != 0)
                 line({" not searched: "}, summary.notSearched);
         }
-        for (const auto& [from, to] : everyPass_)
-            out += "every pass " + bandText(range, from, to) + of;
+        for (const auto& [from, to] : everyPass_) {
+            out += "every pass " + bandText(range, from, to);
+            out += of;
+        }
         out += "every pass with constants: ";
         out += countText(everyPassCrystals_);
         out += of;
@@ -174,8 +180,14 @@ class Summary {
     // "0.678 .. 15.137 MHz: 14460", or "0.678 MHz: 1" for a band of one crystal.
     static std::string bandText(const CrystalRange& range, std::int64_t from, std::int64_t to)
     {
-        return crystalText(from) + (to != from ? " .. " + crystalText(to) : "") +
-               " MHz: " + countText(rowsBetween(range, from, to));
+        std::string text = crystalText(from);
+        if (to != from) {
+            text += " .. ";
+            text += crystalText(to);
+        }
+        text += " MHz: ";
+        text += countText(rowsBetween(range, from, to));
+        return text;
     }
 
     static Json bandJson(const CrystalRange& range, std::int64_t from, std::int64_t to)

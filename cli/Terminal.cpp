@@ -19,6 +19,7 @@ namespace kelvara::cli {
 
 namespace {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the value, then how many digits it takes
 void appendHex(std::string& out, const char* prefix, unsigned value, int digits)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -18,6 +18,15 @@ namespace kelvara {
 
 namespace {
 
+// The folder as a message names it: absolute where the system can tell.
+std::string folderNameOf(const FileSystem& ops, const std::string& folder)
+{
+    std::string resolved;
+    if (ops.realpath(folder.empty() ? "." : folder.c_str(), resolved) == 0)
+        return resolved;
+    return folder.empty() ? "." : folder;
+}
+
 // How many symbolic links a name may lead through (as the system allows).
 constexpr int kMaxLinks = 40;
 
@@ -109,6 +118,7 @@ std::string joinFolder(const std::string& given, const std::string& path)
 
 // The path `path` (relative to the folder `given`, or absolute) as a message
 // names it: its folder absolute, where the system can tell.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the folder, then the path within it
 std::string shownPath(const FileSystem& ops, const std::string& given, const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -176,7 +186,10 @@ int findPlace(const FileSystem& ops, int dirFd, const std::string& name, Place& 
             return errno;
         // A relative link is read from the folder that holds it.
         const auto slash = path.rfind('/');
-        path = text.starts_with('/') || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+        if (text.starts_with('/') || slash == std::string::npos)
+            path = text;
+        else
+            path.replace(slash + 1, std::string::npos, text);
     }
 
     place = Place{};
@@ -427,8 +440,7 @@ std::string Hold::foreignLinkMessage(const Place& place) const
     std::string text = "The link \"" + shownPath(ops_, given_, refused.link) + "\" of the user " + user;
     if (refused.intoFolder) {
         text += " leads into \"" +
-                PosixIncludeWriter(ops_).folderName(place.folder.empty() ? given_
-                                                                         : joinFolder(given_, place.folder)) +
+                folderNameOf(ops_, place.folder.empty() ? given_ : joinFolder(given_, place.folder)) +
                 "\", which is not that user's folder";
     } else {
         const std::string file = place.folder.empty() ? place.name : place.folder + "/" + place.name;
@@ -462,7 +474,7 @@ std::size_t Hold::placeOf(const std::string& name, Place& place)
         const Turn turn = lockFolder(ops_, held);
         if (turn == Turn::Busy) {
             ops_.close(held);
-            raise(folderBusyMessage(PosixIncludeWriter(ops_).folderName(joinFolder(given_, place.folder))));
+            raise(folderBusyMessage(folderNameOf(ops_, joinFolder(given_, place.folder))));
         }
         at = folders_->add(held, status, place.folder, turn == Turn::Taken);
         if (turn == Turn::Taken)
@@ -577,7 +589,7 @@ std::unique_ptr<PendingInclude> Hold::begin(std::string_view bareName)
         return pending;
     }
     // The links keep changing: as a folder in use.
-    raise(folderBusyMessage(PosixIncludeWriter(ops_).folderName(given_)));
+    raise(folderBusyMessage(folderNameOf(ops_, given_)));
 }
 
 void Hold::finish()
@@ -786,10 +798,7 @@ std::string PosixIncludeWriter::busyFolderName(const std::string& folder) const
 
 std::string PosixIncludeWriter::folderName(const std::string& folder) const
 {
-    std::string resolved;
-    if (ops_.realpath(folder.empty() ? "." : folder.c_str(), resolved) == 0)
-        return resolved;
-    return folder.empty() ? "." : folder;
+    return folderNameOf(ops_, folder);
 }
 
 } // namespace kelvara

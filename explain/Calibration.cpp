@@ -37,8 +37,9 @@ PassCalibration calibratePass(const PassOutcome& outcome, const CalcInputs& inpu
     }
     const ExactFraction target = ExactFraction::of(std::int64_t{outcome.target});
     c.cycle = one / target;
-    const ExactFraction product = ExactFraction::of(std::int64_t{passConstants(c.pass, inputs.formula).factor}) *
-                                  ExactFraction::of(inputs.xtalMhz) * ratio;
+    const ExactFraction product =
+        ExactFraction::of(std::int64_t{passConstants(c.pass, inputs.formula).factor}) *
+        ExactFraction::of(inputs.xtalMhz) * ratio;
     c.left = (target - product) / product;
     const ExactFraction halfCycle = c.cycle / ExactFraction::of(std::int64_t{2});
     c.withinHalfCycle = !(halfCycle < c.left.magnitude());
@@ -68,7 +69,8 @@ std::vector<std::string> calibrationLines(const PassCalibration& c)
     lines.push_back("one cycle = " + ppmText(c.cycle) + " ppm of the gate, the finest step of the constants");
     std::string left = "left = " + ppmText(c.left) + " ppm after whole cycles, " +
                        (c.withinHalfCycle ? "within" : "beyond") + " half a cycle";
-    left += c.left.sign() == 0 ? ": the counter will read right" : ": the counter will read " + highOrLow(c.left);
+    left +=
+        c.left.sign() == 0 ? ": the counter will read right" : ": the counter will read " + highOrLow(c.left);
     lines.push_back(left);
     if (c.needsTrimmer)
         lines.push_back("the correction is less than half a cycle (" +

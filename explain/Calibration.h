@@ -50,7 +50,8 @@ std::string ppmText(const ExactFraction& fraction);
 //   one cycle = 4 ppm of the gate, the finest step of the constants
 //   left = 0.3001... ppm after whole cycles, within half a cycle: the counter will read 0.3001... ppm high
 // and, when the constants cannot make the correction,
-//   the correction is less than half a cycle (2 ppm): these constants cannot make it, the crystal's trimmer can
+//   the correction is less than half a cycle (2 ppm): these constants cannot make it, the crystal's trimmer
+//   can
 std::vector<std::string> calibrationLines(const PassCalibration& calibration);
 
 } // namespace kelvara

@@ -9,22 +9,22 @@ namespace kelvara {
 
 namespace {
 
-using Natural = ExactFraction::Natural;
+using Limbs = ExactFraction::Natural;
 
-void trim(Natural& n)
+void trim(Limbs& n)
 {
     while (!n.empty() && n.back() == 0)
         n.pop_back();
 }
 
-Natural natural(std::uint64_t value)
+Limbs natural(std::uint64_t value)
 {
-    Natural n{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
+    Limbs n{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
     trim(n);
     return n;
 }
 
-int compare(const Natural& a, const Natural& b)
+int compare(const Limbs& a, const Limbs& b)
 {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
@@ -34,9 +34,9 @@ int compare(const Natural& a, const Natural& b)
     return 0;
 }
 
-Natural add(const Natural& a, const Natural& b)
+Limbs add(const Limbs& a, const Limbs& b)
 {
-    Natural sum(std::max(a.size(), b.size()) + 1, 0);
+    Limbs sum(std::max(a.size(), b.size()) + 1, 0);
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < sum.size(); ++i) {
         carry += (i < a.size() ? a[i] : 0U) + std::uint64_t{i < b.size() ? b[i] : 0U};
@@ -48,9 +48,10 @@ Natural add(const Natural& a, const Natural& b)
 }
 
 // a - b, with a >= b.
-Natural subtract(const Natural& a, const Natural& b)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a - b in their order
+Limbs subtract(const Limbs& a, const Limbs& b)
 {
-    Natural difference(a.size(), 0);
+    Limbs difference(a.size(), 0);
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         std::int64_t limb = std::int64_t{a[i]} - (i < b.size() ? b[i] : 0U) - borrow;
@@ -63,11 +64,11 @@ Natural subtract(const Natural& a, const Natural& b)
     return difference;
 }
 
-Natural multiply(const Natural& a, const Natural& b)
+Limbs multiply(const Limbs& a, const Limbs& b)
 {
     if (a.empty() || b.empty())
         return {};
-    Natural product(a.size() + b.size(), 0);
+    Limbs product(a.size() + b.size(), 0);
     for (std::size_t i = 0; i < a.size(); ++i) {
         std::uint64_t carry = 0;
         for (std::size_t j = 0; j < b.size(); ++j) {
@@ -81,11 +82,11 @@ Natural multiply(const Natural& a, const Natural& b)
     return product;
 }
 
-Natural shiftedLeft(const Natural& n, int bits)
+Limbs shiftedLeft(const Limbs& n, int bits)
 {
     if (n.empty())
         return {};
-    Natural shifted(static_cast<std::size_t>(bits / 32), 0);
+    Limbs shifted(static_cast<std::size_t>(bits / 32), 0);
     const int rest = bits % 32;
     std::uint32_t carry = 0;
     for (const std::uint32_t limb : n) {
@@ -98,10 +99,11 @@ Natural shiftedLeft(const Natural& n, int bits)
 }
 
 // n / d and n % d (d not 0), bit by bit.
-std::pair<Natural, Natural> divide(const Natural& n, const Natural& d)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): n / d in their order
+std::pair<Limbs, Limbs> divide(const Limbs& n, const Limbs& d)
 {
-    Natural quotient(n.size(), 0);
-    Natural rest;
+    Limbs quotient(n.size(), 0);
+    Limbs rest;
     for (std::size_t i = n.size() * 32; i-- > 0;) {
         rest = shiftedLeft(rest, 1);
         if ((n[i / 32] >> (i % 32)) & 1U) {
@@ -119,12 +121,12 @@ std::pair<Natural, Natural> divide(const Natural& n, const Natural& d)
     return {quotient, rest};
 }
 
-std::string digitsOf(Natural n)
+std::string digitsOf(Limbs n)
 {
     if (n.empty())
         return "0";
     std::string text;
-    const Natural billion = natural(1'000'000'000);
+    const Limbs billion = natural(1'000'000'000);
     while (!n.empty()) {
         auto [quotient, rest] = divide(n, billion);
         std::string limb = std::to_string(rest.empty() ? 0U : rest[0]);
@@ -138,7 +140,8 @@ std::string digitsOf(Natural n)
 
 } // namespace
 
-ExactFraction::ExactFraction(bool negative, Natural numerator, Natural denominator)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a fraction's terms in their order
+ExactFraction::ExactFraction(bool negative, Limbs numerator, Limbs denominator)
     : negative_(negative && !numerator.empty()), numerator_(std::move(numerator)),
       denominator_(std::move(denominator))
 {
@@ -153,9 +156,9 @@ ExactFraction ExactFraction::of(double value)
     exponent -= 64;
     if (significand == 0)
         return {};
-    const int zeros = std::countr_zero(significand);
-    const Natural whole = natural(significand >> zeros);
-    exponent += zeros;
+    const auto zeros = static_cast<unsigned>(std::countr_zero(significand)); // 0..63
+    const Limbs whole = natural(significand >> zeros);
+    exponent += static_cast<int>(zeros);
     if (exponent >= 0)
         return {value < 0, shiftedLeft(whole, exponent), {1}};
     return {value < 0, whole, shiftedLeft({1}, -exponent)};
@@ -170,9 +173,9 @@ ExactFraction ExactFraction::of(std::int64_t value)
 
 ExactFraction operator+(const ExactFraction& a, const ExactFraction& b)
 {
-    Natural left = multiply(a.numerator_, b.denominator_);
-    Natural right = multiply(b.numerator_, a.denominator_);
-    Natural denominator = multiply(a.denominator_, b.denominator_);
+    Limbs left = multiply(a.numerator_, b.denominator_);
+    Limbs right = multiply(b.numerator_, a.denominator_);
+    Limbs denominator = multiply(a.denominator_, b.denominator_);
     if (a.negative_ == b.negative_)
         return {a.negative_, add(left, right), std::move(denominator)};
     if (compare(left, right) >= 0)
@@ -225,14 +228,15 @@ bool operator==(const ExactFraction& a, const ExactFraction& b)
 std::string ExactFraction::decimal(int significantDigits) const
 {
     auto [whole, rest] = divide(numerator_, denominator_);
-    std::string text = (negative_ ? "-" : "") + digitsOf(whole);
-    int significant = whole.empty() ? 0 : static_cast<int>(digitsOf(whole).size());
+    const std::string wholeDigits = digitsOf(whole);
+    std::string text = (negative_ ? "-" : "") + wholeDigits;
+    int significant = whole.empty() ? 0 : static_cast<int>(wholeDigits.size());
     if (rest.empty())
         return text;
     if (significant >= significantDigits)
         return text + "...";
     text += '.';
-    const Natural ten = natural(10);
+    const Limbs ten = natural(10);
     while (!rest.empty()) {
         if (significant >= significantDigits)
             return text + "...";

@@ -270,7 +270,7 @@ Extended timesTenPlus(Extended value, unsigned digit)
         if ((significand & ((std::uint64_t{1} << fractionBits) - 1)) == 0 &&
             !__builtin_mul_overflow(significand >> fractionBits, std::uint64_t{10}, &result) &&
             !__builtin_add_overflow(result, std::uint64_t{digit}, &result))
-            return Extended(result);
+            return Extended(result); // NOLINT(bugprone-narrowing-conversions): the integer constructor, exact
     } else if (field >= kBias + 64 && field < kExponentMask - 8) {
         // From 2^64 on, the product of the significand and 10 has 3 or 4 bits
         // more than a significand holds, and afterwards a unit in the last place

@@ -94,7 +94,8 @@ void addAnswers(Json& r, test::RecordingWindow window, char32_t separator)
         explain.push_back(
             {{"pass", passName(pass.pass)},
              {"lines", explanationLines(explainPass(pass, inputs))},
-             {"calibration", pass.result.found ? Json(calibrationLines(calibratePass(pass, inputs))) : Json(nullptr)}});
+             {"calibration",
+              pass.result.found ? Json(calibrationLines(calibratePass(pass, inputs))) : Json(nullptr)}});
     }
     r["explain"] = explain;
 }
