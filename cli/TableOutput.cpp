@@ -149,8 +149,10 @@ class Summary {
         return out;
     }
 
+    // `cutShort`: the crystals of the whole range, when Ctrl-C cut the
+    // counting short.
     std::string json(const CalcInputs& inputs, const CrystalRange& range,
-                     const std::vector<std::string>& warnings) const
+                     const std::vector<std::string>& warnings, std::optional<std::int64_t> cutShort) const
     {
         Json passes = Json::array();
         for (const PassSummary& summary : passes_) {
@@ -173,6 +175,7 @@ class Summary {
         object["crystals"] = crystals_;
         object["passes"] = passes;
         object["every_pass"] = {{"bands", everyPass}, {"crystals", everyPassCrystals_}};
+        object["cut_short"] = cutShort ? Json{{"range_crystals", *cutShort}} : Json(nullptr);
         return object.dump(2) + "\n";
     }
 
@@ -228,13 +231,24 @@ TableEnd printTable(const CalcInputs& inputs, const CrystalRange& range, TableFo
     const std::int64_t rows = range.rowCount();
     if (format == TableFormat::Summary || format == TableFormat::SummaryJson) {
         Summary summary(inputs.project);
-        for (std::int64_t i = 0; i < rows && !interruptRequested(); ++i)
-            summary.add(i, computeRow(inputs, range.crystalHz(i)));
-        if (interruptRequested())
-            return TableEnd::Interrupted;
-        const bool sent =
-            out(format == TableFormat::Summary ? summary.text(range) : summary.json(inputs, range, warnings));
-        return sent ? TableEnd::Done : TableEnd::OutputFailed;
+        std::int64_t counted = 0;
+        for (; counted < rows && !interruptRequested(); ++counted)
+            summary.add(counted, computeRow(inputs, range.crystalHz(counted)));
+        // Ctrl-C: the summary of the crystals counted so far, said to be cut short.
+        const bool cut = counted < rows;
+        std::string text;
+        if (format == TableFormat::Summary) {
+            text = summary.text(range);
+            if (cut)
+                text += "cut short by Ctrl-C after " + countText(counted) + " of " + countText(rows) +
+                        " crystals\n";
+        } else {
+            text =
+                summary.json(inputs, range, warnings, cut ? std::optional<std::int64_t>(rows) : std::nullopt);
+        }
+        if (!out(text))
+            return TableEnd::OutputFailed;
+        return cut ? TableEnd::Interrupted : TableEnd::Done;
     }
 
     std::string piece;

@@ -38,7 +38,8 @@ enum class TableEnd { Done, OutputFailed, Interrupted };
 // same whatever the number of rows: text, JSON or CSV rows, or (the
 // summaries) the bands of crystals with a solution, per pass. Stops at the
 // first piece the sink refuses, and after the row in hand when
-// interruptRequested() (Ctrl-C) says so; JSON rows are closed even then.
+// interruptRequested() (Ctrl-C) says so; JSON rows are closed even then, and
+// a summary gives the crystals counted so far, said to be cut short.
 TableEnd printTable(const CalcInputs& inputs, const CrystalRange& range, TableFormat format,
                     const TextSink& out, const std::vector<std::string>& warnings = {});
 

@@ -13,9 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvara {
@@ -218,6 +221,51 @@ TEST_P(InterruptTest, FinishesTheRowAndExits130)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, InterruptTest, testing::ValuesIn(kInterruptRows), test::RowName());
+
+// Ctrl-C while a summary counts: the summary of the crystals counted so far,
+// said to be cut short (the last line of the text, cut_short in JSON), and
+// exit status 130.
+struct SummaryInterruptRow {
+    const char* name;
+    bool json;
+};
+
+const SummaryInterruptRow kSummaryInterruptRows[] = {{"text", false}, {"json", true}};
+
+class SummaryInterruptTest : public testing::TestWithParam<SummaryInterruptRow> {};
+
+TEST_P(SummaryInterruptTest, GivesTheCrystalsCountedSoFarAndExits130)
+{
+    if (test::cliIsWindowsProgram())
+        GTEST_SKIP() << "a Windows program gets Ctrl-C from its console, not as a signal";
+    // Nine million crystals: far more than a second counts.
+    std::vector<std::string> args = {"--xtal-range=1:10:0.000001", "--summary"};
+    if (GetParam().json)
+        args.push_back("--json");
+    test::PipedProgram summary(test::cliCommand(args));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    summary.sendSignal(SIGINT);
+    const std::string output = summary.readRest(60'000);
+    const auto end = summary.wait();
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.status, 130);
+    EXPECT_EQ(summary.err(), "");
+    if (GetParam().json) {
+        const auto json = nlohmann::json::parse(output);
+        EXPECT_EQ(json["cut_short"]["range_crystals"], 9'000'001);
+        EXPECT_LT(json["crystals"].get<std::int64_t>(), 9'000'001);
+        EXPECT_GT(json["crystals"].get<std::int64_t>(), 0);
+    } else {
+        const std::regex last("(^|\\n)cut short by Ctrl-C after ([0-9]+) of 9000001 crystals\\n$");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(output, match, last)) << output;
+        EXPECT_NE(output.find("led no solution: 0 of " + match[2].str() + " crystals\n"), std::string::npos)
+            << output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SummaryInterruptTest, testing::ValuesIn(kSummaryInterruptRows),
+                         test::RowName());
 
 } // namespace
 } // namespace kelvara
