@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 60
 PRESSES ?= 100000
 SEED ?= 1
 
-.PHONY: all setup build web run test expected check-code test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
+.PHONY: all setup build web run test expected check-code screenshots test-x87 bench package test-sanitize arm64 test-arm64 compare-arm64 fuzz-build fuzz windows test-windows format clean
 
 all: build
 
@@ -135,6 +135,12 @@ test-windows: windows
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Screenshots of the browser edition in headless chromium, at a desktop and a
+# phone width, light and dark, into build-web/screenshots/.
+screenshots: web
+	mkdir -p build-web/screenshots
+	/usr/bin/python3 scripts/web-screenshots.py build-web/kelvara.html build-web/screenshots
 
 # clang-format, cppcheck and clang-tidy over the sources, as CI runs them
 # (scripts/check-code.sh), on the compile commands of build/ and build-web/.
