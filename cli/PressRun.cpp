@@ -22,6 +22,14 @@ std::string workingDirectoryName()
     return std::string(name.begin(), name.end());
 }
 
+// Whether the working directory can be named (it was not removed).
+bool workingDirectoryIsThere()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    return !error && !path.empty();
+}
+
 PressReport pressInto(const CliOptions& options, char32_t decimalSeparator, IncludeWriter& writer,
                       bool dryRun)
 {
@@ -58,8 +66,7 @@ CheckReport companionCheck(const CliOptions& options, char32_t decimalSeparator,
     report.press = pressInto(options, decimalSeparator, memory, options.dryRun);
     // Relative names in a working directory that was removed find nothing,
     // which is no "missing" file: the folder cannot be checked.
-    std::error_code gone;
-    if (options.dir.empty() && (std::filesystem::current_path(gone), gone)) {
+    if (options.dir.empty() && !workingDirectoryIsThere()) {
         report.folderProblem = "the working directory was removed";
         return report;
     }
