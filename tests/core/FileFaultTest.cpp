@@ -445,9 +445,10 @@ TEST_P(FileFault, EndsWithTheErrorKeepsEarlierFilesAndTheNextPressSucceeds)
     // The faulty press: its error, where it came from (the folder, or the
     // file it was writing), what it showed before, and whole files only.
     EXPECT_EQ(p.faulty.error, c.error);
-    if (!sound && c.fault == Fault::FailingCall)
+    if (!sound && c.fault == Fault::FailingCall) {
         EXPECT_EQ(p.faulty.where,
                   c.call == Call::OpenFolder || c.call == Call::SyncFolder ? "folder" : "file " + c.file);
+    }
     EXPECT_EQ(p.faulty.messages, sound ? clean.messages : c.messages);
     EXPECT_EQ(p.faulty.results, sound ? clean.results : c.results);
     EXPECT_EQ(p.faulty.cursorDepth, 0);
