@@ -55,15 +55,19 @@ TitleParts applicationTitleParts(std::string_view executablePath, std::string_vi
 std::string captionWithFolder(std::string_view caption, std::string_view folder, std::string_view home,
                               char separator)
 {
-    std::string shown(folder);
-    if (!home.empty() && home != std::string_view(&separator, 1)) {
-        if (folder == home)
-            shown = "~";
-        else if (folder.size() > home.size() && folder.substr(0, home.size()) == home &&
-                 folder[home.size()] == separator)
-            shown = "~" + std::string(folder.substr(home.size()));
+    std::string text(caption);
+    text += " \u2014 ";
+    const bool homeCounts = !home.empty() && home != std::string_view(&separator, 1);
+    if (homeCounts && folder == home) {
+        text += '~';
+    } else if (homeCounts && folder.size() > home.size() && folder.substr(0, home.size()) == home &&
+               folder[home.size()] == separator) {
+        text += '~';
+        text += folder.substr(home.size());
+    } else {
+        text += folder;
     }
-    return std::string(caption) + " \u2014 " + shown;
+    return text;
 }
 
 } // namespace kelvara
