@@ -187,11 +187,15 @@ void Form1::layOut(UINT dpi)
             // The closed box is as high as the layout says; the list below it
             // shows kListRows items.
             move(item, place);
-            RECT shown{};
-            ::GetWindowRect(item, &shown);
-            const auto fieldHeight = ::SendMessageW(item, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            const auto wanted = fieldHeight + place.height - (shown.bottom - shown.top);
-            ::SendMessageW(item, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                RECT shown{};
+                ::GetWindowRect(item, &shown);
+                const int difference = place.height - static_cast<int>(shown.bottom - shown.top);
+                if (difference == 0)
+                    break;
+                const auto fieldHeight = ::SendMessageW(item, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+                ::SendMessageW(item, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight + difference);
+            }
             const auto rowHeight = ::SendMessageW(item, CB_GETITEMHEIGHT, 0, 0);
             place.height += static_cast<int>(kListRows * rowHeight) + 2;
         }
@@ -363,8 +367,14 @@ void Form1::onCommand(int id, int code)
     } else if (id == controlId("cmbSelect")) {
         // The user's choice of an item and the user's edits of the text part;
         // a selection made by the program raises neither.
-        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)
-            cmbSelectChange();
+        // While the list tells of a choice the text part still shows the item
+        // chosen before: the choice is the list's selection.
+        // A choice in the dropped-down list counts also when it is the item
+        // chosen before (CBN_SELENDOK comes without a change of the selection).
+        if (code == CBN_SELCHANGE || code == CBN_SELENDOK)
+            cmbSelectChange(static_cast<int>(::SendMessageW(control("cmbSelect"), CB_GETCURSEL, 0, 0)));
+        else if (code == CBN_EDITCHANGE)
+            cmbSelectChange(selectedProject());
         if (code == CBN_SELCHANGE || code == CBN_CLOSEUP)
             ::PostMessageW(window_, kShowProjectStart, 0, 0);
     } else if (id == IDOK) {
@@ -431,9 +441,9 @@ void Form1::requestQuit()
         ::DestroyWindow(window_);
 }
 
-void Form1::cmbSelectChange()
+void Form1::cmbSelectChange(int position)
 {
-    const std::string_view text = predividerTextFor(projectAt(selectedProject()));
+    const std::string_view text = predividerTextFor(projectAt(position));
     ::SetWindowTextW(inputEdit(InputField::Divide), toUtf16(text).c_str());
     processPendingEvents();
 }

@@ -60,7 +60,8 @@ class Form1 final : public CalcWindow {
     void formCreate();
     void btnCalculateClick();
     void btnCloseClick();
-    void cmbSelectChange();
+    // The project at `position` (-1: none) was chosen or typed.
+    void cmbSelectChange(int position);
 
     // One press of Calculate with the error box of its error, if any.
     void pressCalculate();

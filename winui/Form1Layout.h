@@ -12,7 +12,8 @@ namespace kelvara::winui {
 // the order they are made. That order is the order of the keyboard focus
 // (Tab), and every caption comes just before the field it names, where
 // assistive technology looks for a field's name. The identifiers are the
-// controls' own (GetDlgItem), on the panel, whose identifier is kPanelId.
+// controls' own (GetDlgItem), on the panel, whose identifier is kPanelId;
+// they keep clear of the system's own (IDOK, the parts of a combo box).
 
 enum class ControlKind { Label, Edit, ComboBox, Button };
 enum class FontKind { Regular, Bold, Button };
@@ -49,12 +50,12 @@ constexpr std::string_view label(InputField field)
 } // namespace detail
 
 inline constexpr std::array<ControlSpec, 32> kControls = {{
-    {1001, "ledtT2Label", ControlKind::Label, {}, FontKind::Bold, "T2:"},
-    {1002, "ledtT2", ControlKind::Edit, {120, 264, 65, 21}, FontKind::Bold, ""},
-    {1003, "btnCalculate", ControlKind::Button, {120, 296, 105, 25}, FontKind::Button, "&Calculate"},
-    {1004, "btnClose", ControlKind::Button, {232, 296, 105, 25}, FontKind::Button, "Cl&ose"},
-    {1005, "lblSelect", ControlKind::Label, {8, 8, 0, 0}, FontKind::Bold, "Project / timing formula:"},
-    {1006, "cmbSelect", ControlKind::ComboBox, {8, 24, 409, 21}, FontKind::Regular, ""},
+    {2001, "ledtT2Label", ControlKind::Label, {}, FontKind::Bold, "T2:"},
+    {2002, "ledtT2", ControlKind::Edit, {120, 264, 65, 21}, FontKind::Bold, ""},
+    {2003, "btnCalculate", ControlKind::Button, {120, 296, 105, 25}, FontKind::Button, "&Calculate"},
+    {2004, "btnClose", ControlKind::Button, {232, 296, 105, 25}, FontKind::Button, "Cl&ose"},
+    {2005, "lblSelect", ControlKind::Label, {8, 8, 0, 0}, FontKind::Bold, "Project / timing formula:"},
+    {2006, "cmbSelect", ControlKind::ComboBox, {8, 24, 409, 21}, FontKind::Regular, ""},
     {1007,
      "lblExpected",
      ControlKind::Label,
@@ -79,8 +80,8 @@ inline constexpr std::array<ControlSpec, 32> kControls = {{
      {232, 168, 89, 21},
      FontKind::Regular,
      detail::initial(InputField::ExpectedU)},
-    {1011, "lblIF", ControlKind::Label, {232, 52, 0, 0}, FontKind::Bold, detail::label(InputField::IF)},
-    {1012, "edtIF", ControlKind::Edit, {232, 72, 89, 21}, FontKind::Regular, detail::initial(InputField::IF)},
+    {2011, "lblIF", ControlKind::Label, {232, 52, 0, 0}, FontKind::Bold, detail::label(InputField::IF)},
+    {2012, "edtIF", ControlKind::Edit, {232, 72, 89, 21}, FontKind::Regular, detail::initial(InputField::IF)},
     {1013,
      "lblObserved",
      ControlKind::Label,
@@ -105,29 +106,29 @@ inline constexpr std::array<ControlSpec, 32> kControls = {{
      {128, 168, 89, 21},
      FontKind::Regular,
      detail::initial(InputField::ObservedU)},
-    {1017, "lblXtal", ControlKind::Label, {128, 52, 0, 0}, FontKind::Bold, detail::label(InputField::Xtal)},
+    {2017, "lblXtal", ControlKind::Label, {128, 52, 0, 0}, FontKind::Bold, detail::label(InputField::Xtal)},
     {1018,
      "edtXtal",
      ControlKind::Edit,
      {128, 72, 89, 21},
      FontKind::Regular,
      detail::initial(InputField::Xtal)},
-    {1019, "lbledtDivideLabel", ControlKind::Label, {}, FontKind::Regular, detail::label(InputField::Divide)},
+    {2019, "lbledtDivideLabel", ControlKind::Label, {}, FontKind::Regular, detail::label(InputField::Divide)},
     {1020,
      "lbledtDivide",
      ControlKind::Edit,
      {232, 200, 89, 21},
      FontKind::Regular,
      detail::initial(InputField::Divide)},
-    {1021, "ledtT1Label", ControlKind::Label, {}, FontKind::Bold, "T1:"},
-    {1022, "ledtT1", ControlKind::Edit, {48, 264, 65, 21}, FontKind::Bold, ""},
-    {1023, "ledtT3Label", ControlKind::Label, {}, FontKind::Bold, "T3:"},
-    {1024, "ledtT3", ControlKind::Edit, {192, 264, 65, 21}, FontKind::Bold, ""},
-    {1025, "ledtT4Label", ControlKind::Label, {}, FontKind::Bold, "T4:"},
-    {1026, "ledtT4", ControlKind::Edit, {264, 264, 65, 21}, FontKind::Bold, ""},
-    {1027, "ledtZLabel", ControlKind::Label, {}, FontKind::Bold, "Z:"},
-    {1028, "ledtZ", ControlKind::Edit, {336, 264, 65, 21}, FontKind::Bold, ""},
-    {1029, "Label5", ControlKind::Label, {328, 8, 0, 0}, FontKind::Regular, "Version 20081215"},
+    {2021, "ledtT1Label", ControlKind::Label, {}, FontKind::Bold, "T1:"},
+    {2022, "ledtT1", ControlKind::Edit, {48, 264, 65, 21}, FontKind::Bold, ""},
+    {2023, "ledtT3Label", ControlKind::Label, {}, FontKind::Bold, "T3:"},
+    {2024, "ledtT3", ControlKind::Edit, {192, 264, 65, 21}, FontKind::Bold, ""},
+    {2025, "ledtT4Label", ControlKind::Label, {}, FontKind::Bold, "T4:"},
+    {2026, "ledtT4", ControlKind::Edit, {264, 264, 65, 21}, FontKind::Bold, ""},
+    {2027, "ledtZLabel", ControlKind::Label, {}, FontKind::Bold, "Z:"},
+    {2028, "ledtZ", ControlKind::Edit, {336, 264, 65, 21}, FontKind::Bold, ""},
+    {2029, "Label5", ControlKind::Label, {328, 8, 0, 0}, FontKind::Regular, "Version 20081215"},
     {1030,
      "Label3",
      ControlKind::Label,
@@ -140,7 +141,7 @@ inline constexpr std::array<ControlSpec, 32> kControls = {{
      {88, 172, 0, 0},
      FontKind::Bold,
      inputFieldFacts(InputField::ObservedU).row},
-    {1032, "lblResult", ControlKind::Label, {136, 232, 0, 0}, FontKind::Bold, "Timing parameters:"},
+    {2032, "lblResult", ControlKind::Label, {136, 232, 0, 0}, FontKind::Bold, "Timing parameters:"},
 }};
 
 // The caption labels of the labelled edits: placed from their real size next

@@ -6,7 +6,8 @@
 // changes with the predivider they leave. The Qt window's tests
 // (tests/ui/FormWindowTest.cpp) and the Windows window's tests under wine
 // (tests/winui/) both run it. No toolkit here: the rows name controls and say
-// what a person sees.
+// what a person sees. Also the window's own file fault, a folder in an
+// include file's place.
 
 #include <string>
 #include <vector>
@@ -200,6 +201,22 @@ struct QuietFieldRow {
 inline const std::vector<QuietFieldRow> kQuietFieldRows = {
     {"edtObserved", "edtObserved"},   {"edtExpected", "edtExpected"},    {"edtObservedU", "edtObservedU"},
     {"edtExpectedU", "edtExpectedU"}, {"result field ledtT1", "ledtT1"},
+};
+
+// A folder where an include file should go: the window's press with the
+// initial contents (All LED at 10 MHz) ends with the error box "File access
+// denied."; the result fields as the failed step left them (T1, T2, T3, T4, Z)
+// and the files written before it.
+struct BlockedFileRow {
+    const char* blocked;
+    std::vector<std::string> results;
+    std::vector<std::string> written;
+};
+
+inline const std::vector<BlockedFileRow> kBlockedFileRows = {
+    {"iftable.inc", {"", "", "", "", ""}, {}},
+    {"t1234led.inc", {"", "", "", "", ""}, {"iftable.inc"}},
+    {"z4led.inc", {"161", "175", "49", "", "1"}, {"iftable.inc", "t1234led.inc"}},
 };
 
 } // namespace kelvara::test
