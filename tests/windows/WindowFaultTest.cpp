@@ -107,27 +107,42 @@ TEST(WindowFaultTest, FileInUseEndsThePressWithTheSharingViolation)
     EXPECT_EQ(folder.read("iftable.inc"), test::kIfTable10);
 }
 
-// A folder that may not be written, made by scripts/test-windows.sh (it takes
-// another user, or root's immutable flag): the window refuses it at start.
-TEST(WindowFaultTest, FolderThatMayNotBeWrittenIsRefusedAtStart)
+// A folder that may not be written, made by scripts/test-windows.sh (another
+// user's, or root's immutable one): the window refuses it at start when the
+// system tells that new files may not be made there, and otherwise its press
+// ends with "File access denied." and writes nothing.
+TEST(WindowFaultTest, FolderThatMayNotBeWritten)
 {
     wchar_t given[4096] = {};
     if (::GetEnvironmentVariableW(L"KELVARA_UNWRITABLE_FOLDER", given, 4096) == 0)
-        GTEST_SKIP()
-            << "no folder that may not be written (KELVARA_UNWRITABLE_FOLDER; scripts/test-windows.sh makes "
-               "one where the file system lets it)";
+        GTEST_SKIP() << "no folder that may not be written (KELVARA_UNWRITABLE_FOLDER; scripts/test-windows.sh makes "
+                        "one where the file system lets it)";
     const std::wstring path = given;
     const ScratchFolder working;
-    WindowProcess window({working.path(), {path}, windowProgram(), true, false});
-    const auto boxes = boxesOfProcess(window.process(), 20000);
-    ASSERT_EQ(boxes.size(), 1u) << "no error box";
-    const BoxSeen box = readBox(boxes.front());
-    closeBox(boxes.front());
-    const std::string problem = test::folderNotWritable(fullPath(path));
-    EXPECT_TRUE(box.icon);
-    EXPECT_EQ(box.text, problem);
-    EXPECT_EQ(window.exitCode(10000), std::optional<DWORD>(2));
-    EXPECT_EQ(window.errors(), "Kelvara: " + problem + "\n");
+    WindowProcess window({working.path(), {path}, windowProgram(), true, true});
+    if (!window.hasWindow()) {
+        const auto boxes = boxesOfProcess(window.process(), 20000);
+        ASSERT_EQ(boxes.size(), 1u) << "neither a window nor an error box";
+        const BoxSeen box = readBox(boxes.front());
+        closeBox(boxes.front());
+        const std::string problem = test::folderNotWritable(fullPath(path));
+        EXPECT_TRUE(box.icon);
+        EXPECT_EQ(box.text, problem);
+        EXPECT_EQ(window.exitCode(10000), std::optional<DWORD>(2));
+        EXPECT_EQ(window.errors(), "Kelvara: " + problem + "\n");
+        return;
+    }
+    const auto boxes = window.click("btnCalculate");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().icon);
+    EXPECT_EQ(boxes.front().text, test::inErrorBox(test::kFileAccessDenied));
+    EXPECT_EQ(window.results(), "    ");
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((path + L"\\*.inc").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a file was written";
+    if (search != INVALID_HANDLE_VALUE)
+        ::FindClose(search);
+    EXPECT_TRUE(working.entries().empty());
 }
 
 // Another press holds the folder for longer than a press waits (five

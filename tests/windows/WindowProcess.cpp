@@ -336,7 +336,9 @@ WindowProcess::WindowProcess(Start start)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(this));
-        return window_ != nullptr || ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+        // A program that refuses its command line shows a box instead.
+        return window_ != nullptr || ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0 ||
+               !boxesOfProcess(process_.hProcess, 0).empty();
     });
     if (window_ != nullptr) {
         panel_ = ::GetDlgItem(window_, winui::kPanelId);
