@@ -41,7 +41,8 @@ for program in "$exe" "$window_exe"; do
   done
 done
 # The window is a window program: no console of its own.
-x86_64-w64-mingw32-objdump -p "$window_exe" | grep -q 'Subsystem.*(Windows GUI)' ||
+headers=$(x86_64-w64-mingw32-objdump -p "$window_exe")
+[[ $headers == *"(Windows GUI)"* ]] ||
   { echo "test-windows: $(basename "$window_exe") is not a window program" >&2; exit 1; }
 
 export WINEPREFIX="$PWD/build-windows/wine"
@@ -64,9 +65,11 @@ echo "test-windows: wine ready after $((SECONDS - started)) s"
 wine "$windows_tests"
 
 # The window's tests, beside the companion's, in a copy of the prefix of their
-# own and on a screen of their own. A folder that may not be written: root's
-# immutable one, or, for another user, one without the write right (none where
-# the file system keeps no such flag).
+# own and on a screen of their own (everything of wine there runs on it, the
+# registry's settings too: a wine program started without a display would
+# leave the prefix's desktop without one). A folder that may not be written:
+# root's immutable one, or, for another user, one without the write right
+# (none where the file system keeps no such flag).
 window_prefix="$WINEPREFIX-window"
 rm -rf "$window_prefix"
 cp -a "$WINEPREFIX" "$window_prefix"
@@ -76,16 +79,20 @@ unwritable="$window_logs/may-not-be-written"
 mkdir "$unwritable"
 if [ "$(id -u)" -eq 0 ]; then chattr +i "$unwritable" 2>/dev/null || true; else chmod a-w "$unwritable"; fi
 if touch "$unwritable/probe" 2>/dev/null; then rm -f "$unwritable/probe"; unwritable=; fi
+trap 'wineserver --kill; [ -z "$unwritable" ] || chattr -i "$unwritable" 2>/dev/null; rm -rf "$window_logs" "$window_prefix"' EXIT
 (
-  export WINEPREFIX="$window_prefix" DISPLAY=
-  wineserver --persistent
-  trap 'wineserver --kill' EXIT
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  [ -z "$unwritable" ] || export KELVARA_UNWRITABLE_FOLDER="$(winepath -w "$unwritable")"
+  export WINEPREFIX="$window_prefix" KELVARA_UNWRITABLE_FOLDER=
+  # Its Windows name: the Linux path on drive Z:, with backslashes.
+  [ -z "$unwritable" ] || KELVARA_UNWRITABLE_FOLDER="Z:${unwritable//\//\\}"
   window_started=$SECONDS
   status=0
-  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" wine "$window_tests" || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" bash -c '
+    set -e
+    trap "wineserver --kill" EXIT
+    wineserver --persistent
+    wine reg add "HKCU\Software\Wine\X11 Driver" /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    wine reg add "HKCU\Software\Wine\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wine "$1"' window-tests "$window_tests" || status=$?
   echo "test-windows: the window's tests took $((SECONDS - window_started)) s"
   exit $status
 ) >"$window_logs/log" 2>&1 &
@@ -122,8 +129,6 @@ window_failed=0
 wait $window_pid || window_failed=1
 echo "test-windows: the window's tests:"
 cat "$window_logs/log"
-[ -z "$unwritable" ] || chattr -i "$unwritable" 2>/dev/null || true
-rm -rf "$window_logs" "$window_prefix"
 [ $failed -eq 0 ] || { echo "test-windows: the companion's tests failed" >&2; exit 1; }
 [ $window_failed -eq 0 ] || { echo "test-windows: the window's tests failed" >&2; exit 1; }
 echo "test-windows: passed in $((SECONDS - started)) s"
