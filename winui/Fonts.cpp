@@ -49,6 +49,16 @@ std::wstring windowFace(UINT dpi)
         return L"MS Sans Serif";
     if (faceKind(L"Microsoft Sans Serif") != FaceKind::Missing)
         return L"Microsoft Sans Serif";
+    // Its pictures at the nearest size, which keep their bold, before a face
+    // of another design.
+    if (original == FaceKind::Raster)
+        return L"MS Sans Serif";
+    // The face of the system's own boxes.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) &&
+        metrics.lfMessageFont.lfFaceName[0] != L'\0')
+        return metrics.lfMessageFont.lfFaceName;
     return L"MS Shell Dlg 2";
 }
 

@@ -32,7 +32,9 @@ class WindowFonts {
 // The face of the window's fonts at `dpi`: "MS Sans Serif" where the system
 // has it, as long as it can be drawn at that size (at 96 dots per inch, or in
 // an outline version); otherwise its outline twin "Microsoft Sans Serif";
-// otherwise the system's dialog face "MS Shell Dlg 2".
+// otherwise its pixel pictures at the nearest size all the same; and where
+// the system has neither, the face of its message boxes (the dialog face "MS
+// Shell Dlg 2" when the system names none).
 std::wstring windowFace(UINT dpi);
 
 } // namespace kelvara::winui
