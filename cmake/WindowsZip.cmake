@@ -1,6 +1,7 @@
 # `make windows`: build-windows/kelvara-<version>-windows-x86_64.zip holds the
-# window Kelvara.exe, the companion kelvara-cli.exe and README.txt (CR LF line
-# ends, for Notepad and friends), all at the top of the archive. Two builds of
+# window Kelvara.exe, the companion kelvara-cli.exe, README.txt (CR LF line
+# ends, for Notepad and friends) and Kelvara.png, the window's picture, all at
+# the top of the archive. Two builds of
 # one commit give the same bytes: the entries carry the last commit's time
 # (SOURCE_DATE_EPOCH), in a fixed order, without the build machine's owners.
 
@@ -14,9 +15,11 @@ add_custom_command(
   OUTPUT ${kelvara_zip}
   COMMAND ${CMAKE_COMMAND} -DZIP=${KELVARA_ZIP} -DOUTPUT=${kelvara_zip} -DSTAGE=${PROJECT_BINARY_DIR}/zip/stage
           -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-          "-DFILES=$<TARGET_FILE:kelvara_window>;$<TARGET_FILE:kelvara-cli>;${kelvara_zip_readme}" -P
+          "-DFILES=$<TARGET_FILE:kelvara_window>;$<TARGET_FILE:kelvara-cli>;${kelvara_zip_readme};${PROJECT_SOURCE_DIR}/packaging/windows/Kelvara.png"
+          -P
           ${PROJECT_SOURCE_DIR}/cmake/PackZip.cmake
-  DEPENDS kelvara_window kelvara-cli ${kelvara_zip_readme} ${PROJECT_SOURCE_DIR}/cmake/PackZip.cmake
+  DEPENDS kelvara_window kelvara-cli ${kelvara_zip_readme} ${PROJECT_SOURCE_DIR}/packaging/windows/Kelvara.png
+          ${PROJECT_SOURCE_DIR}/cmake/PackZip.cmake
   COMMENT "Packing kelvara-${PROJECT_VERSION}-windows-x86_64.zip"
   VERBATIM)
 add_custom_target(kelvara_windows_zip ALL DEPENDS ${kelvara_zip})
