@@ -1,19 +1,10 @@
-# cmake -DZIP=<zip> -DOUTPUT=<archive> -DSTAGE=<folder> -DSOURCE_DIR=<checkout> -DFILES=<a;b;c> -P PackZip.cmake
+# cmake -DZIP=<zip> -DOUTPUT=<archive> -DSTAGE=<folder> -DEPOCH_FILE=<file> -DFILES=<a;b;c> -P PackZip.cmake
 #
 # Packs the files, in the order given, at the top of a new zip archive. Each
-# entry carries the time SOURCE_DATE_EPOCH says (the last commit's, which the
-# Makefile exports; taken from git when it is not set), written in UTC; no
-# owners, no extra times, no folder entries.
+# entry carries the time in EPOCH_FILE (cmake/ZipEpoch.cmake writes it),
+# written in UTC; no owners, no extra times, no folder entries.
 
-set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(epoch STREQUAL "")
-  execute_process(COMMAND git -C ${SOURCE_DIR} log -1 --format=%ct OUTPUT_VARIABLE epoch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
-if(NOT epoch MATCHES "^[0-9]+$")
-  # No commit to take it from: the earliest time a zip entry can carry.
-  set(epoch 315532800)
-endif()
+file(READ ${EPOCH_FILE} epoch)
 
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})

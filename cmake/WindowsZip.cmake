@@ -10,15 +10,23 @@ find_program(KELVARA_ZIP zip REQUIRED)
 set(kelvara_zip_readme ${PROJECT_BINARY_DIR}/zip/README.txt)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${kelvara_zip_readme} @ONLY NEWLINE_STYLE CRLF)
 
+# The entries' time, looked at on every build: a new commit packs anew.
+set(kelvara_zip_epoch ${PROJECT_BINARY_DIR}/zip/epoch)
+add_custom_target(kelvara_zip_epoch
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${kelvara_zip_epoch} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
+          ${PROJECT_SOURCE_DIR}/cmake/ZipEpoch.cmake
+  BYPRODUCTS ${kelvara_zip_epoch}
+  VERBATIM)
+
 set(kelvara_zip ${PROJECT_BINARY_DIR}/kelvara-${PROJECT_VERSION}-windows-x86_64.zip)
 add_custom_command(
   OUTPUT ${kelvara_zip}
   COMMAND ${CMAKE_COMMAND} -DZIP=${KELVARA_ZIP} -DOUTPUT=${kelvara_zip} -DSTAGE=${PROJECT_BINARY_DIR}/zip/stage
-          -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DEPOCH_FILE=${kelvara_zip_epoch}
           "-DFILES=$<TARGET_FILE:kelvara_window>;$<TARGET_FILE:kelvara-cli>;${kelvara_zip_readme};${PROJECT_SOURCE_DIR}/packaging/windows/Kelvara.png"
           -P
           ${PROJECT_SOURCE_DIR}/cmake/PackZip.cmake
-  DEPENDS kelvara_window kelvara-cli ${kelvara_zip_readme} ${PROJECT_SOURCE_DIR}/packaging/windows/Kelvara.png
+  DEPENDS kelvara_window kelvara-cli ${kelvara_zip_readme} ${kelvara_zip_epoch} ${PROJECT_SOURCE_DIR}/packaging/windows/Kelvara.png
           ${PROJECT_SOURCE_DIR}/cmake/PackZip.cmake
   COMMENT "Packing kelvara-${PROJECT_VERSION}-windows-x86_64.zip"
   VERBATIM)
