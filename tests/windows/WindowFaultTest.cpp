@@ -115,8 +115,9 @@ TEST(WindowFaultTest, FolderThatMayNotBeWritten)
 {
     wchar_t given[4096] = {};
     if (::GetEnvironmentVariableW(L"KELVARA_UNWRITABLE_FOLDER", given, 4096) == 0)
-        GTEST_SKIP() << "no folder that may not be written (KELVARA_UNWRITABLE_FOLDER; scripts/test-windows.sh makes "
-                        "one where the file system lets it)";
+        GTEST_SKIP()
+            << "no folder that may not be written (KELVARA_UNWRITABLE_FOLDER; scripts/test-windows.sh makes "
+               "one where the file system lets it)";
     const std::wstring path = given;
     const ScratchFolder working;
     WindowProcess window({working.path(), {path}, windowProgram(), true, true});
