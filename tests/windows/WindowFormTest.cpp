@@ -11,6 +11,7 @@
 #include "tests/windows/WindowProcess.h"
 #include "tests/windows/WindowTestNames.h"
 #include "winui/Form1Layout.h"
+#include "winui/ScreenCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,27 @@ TEST_F(WindowFormTest, VersionInTheResources)
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+// The cursor the window shows over all of its controls: the last one set in
+// force, and the controls' own once every one set is taken back.
+TEST(WindowCursorTest, LastCursorSetIsInForceUntilTakenBack)
+{
+    winui::ScreenCursor screen;
+    const HCURSOR wait = ::LoadCursorW(nullptr, IDC_WAIT);
+    const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_EQ(screen.current(), nullptr);
+    screen.push(wait);
+    EXPECT_EQ(screen.current(), wait);
+    {
+        const winui::CursorInForce box(screen, arrow);
+        EXPECT_EQ(screen.current(), arrow);
+    }
+    EXPECT_EQ(screen.current(), wait) << "the press's wait cursor comes back when its box closes";
+    screen.pop();
+    EXPECT_EQ(screen.current(), nullptr);
+    screen.pop(); // one more than was set changes nothing
+    EXPECT_EQ(screen.current(), nullptr);
 }
 
 // The screen's resolution in wine's registry (the user's desktop settings)

@@ -19,6 +19,7 @@
 #include "tests/windows/WindowProcess.h"
 #include "tests/windows/WindowTestNames.h"
 #include "winui/Form1Layout.h"
+#include "winui/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,29 @@ TEST_P(QuietFieldTest, EditingItChangesNoOtherField)
 
 INSTANTIATE_TEST_SUITE_P(Fields, QuietFieldTest, testing::ValuesIn(test::kQuietFieldRows),
                          RowNamedBy<&test::QuietFieldRow::name>());
+
+// A line longer than half the screen's width wraps there: the plausibility
+// box repeating a crystal text of 250 characters (the letters after "10" are
+// not read) keeps its two lines' breaks and wraps the first.
+TEST_F(WindowPressTest, InformationBoxWrapsAtHalfTheScreensWidth)
+{
+    const std::string xtal = "10" + std::string(248, 'x');
+    fillIn(window(), 0, fieldsOf({{InputField::Xtal, xtal}, {InputField::Expected, "5000000"}}));
+    RECT textPlace{};
+    const auto boxes = window().click("btnCalculate", &folder(), [&](const BoxSeen&) {
+        const auto open = openBoxes(window().thread());
+        if (!open.empty())
+            textPlace = rectIn(::GetDlgItem(open.front(), winui::kBoxTextId), nullptr);
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, test::implausible(xtal));
+    const int halfScreen = ::GetSystemMetrics(SM_CXSCREEN) / 2;
+    EXPECT_LE(textPlace.right - textPlace.left, halfScreen);
+    EXPECT_GT(textPlace.right - textPlace.left, halfScreen * 3 / 4) << "the long line fills the width";
+    // More than the message's two lines.
+    EXPECT_GE(textPlace.bottom - textPlace.top, 3 * 13);
+    EXPECT_EQ(folder().entries(), std::vector<std::string>{"iftable.inc"});
+}
 
 // --- Keys ------------------------------------------------------------------
 
