@@ -64,6 +64,13 @@ echo "test-windows: wine ready after $((SECONDS - started)) s"
 
 wine "$windows_tests"
 
+# The prefix's server writes its registry out when it ends: only then are the
+# copies below whole (a copy of a prefix just made lacks part of it, and the
+# window's tests would wait for good).
+wineserver --kill
+wineserver --wait
+wineserver --persistent
+
 # The window's tests, beside the companion's, in a copy of the prefix of their
 # own and on a screen of their own (everything of wine there runs on it, the
 # registry's settings too: a wine program started without a display would

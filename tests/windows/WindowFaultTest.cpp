@@ -281,6 +281,29 @@ TEST(WindowCommandLineTest, VersionAndHelpOnTheStandardOutput)
     EXPECT_TRUE(folder.entries().empty());
 }
 
+// Started with no console to answer on (as from Explorer): the version in
+// the information box.
+TEST(WindowCommandLineTest, VersionInABoxWithoutAConsole)
+{
+    // This program lets go of its console for the while, so that the window
+    // finds none to attach to; its own output goes to a file or pipe.
+    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(output, &mode))
+        GTEST_SKIP() << "the test's output is a console, which it cannot let go of";
+    ::FreeConsole();
+    const ScratchFolder folder;
+    WindowProcess run({folder.path(), {L"--version"}, windowProgram(), false, false});
+    const auto boxes = boxesOfProcess(run.process(), 20000);
+    ASSERT_EQ(boxes.size(), 1u) << "no box";
+    const BoxSeen box = readBox(boxes.front());
+    closeBox(boxes.front());
+    EXPECT_EQ(box.caption, L"Kelvara");
+    EXPECT_FALSE(box.icon);
+    EXPECT_EQ(box.text, "Kelvara " KELVARA_VERSION "\n");
+    EXPECT_EQ(run.exitCode(10000), std::optional<DWORD>(0));
+}
+
 struct RefusalRow {
     const char* name;
     std::vector<std::string> args; // "@" stands for the scratch folder
