@@ -6,10 +6,12 @@
 // the version and the resolution awareness; and the layout scaled at 144 dots
 // per inch.
 
+#include "disk/SystemIncludeWriter.h"
 #include "projects/Projects.h"
 #include "tests/support/WindowTable.h"
 #include "tests/windows/WindowProcess.h"
 #include "tests/windows/WindowTestNames.h"
+#include "winui/Form1.h"
 #include "winui/Form1Layout.h"
 #include "winui/ScreenCursor.h"
 
@@ -449,6 +451,59 @@ TEST_F(WindowFormTest, VersionInTheResources)
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+// A window moved to a screen of another resolution lays itself out anew
+// for it (WM_DPICHANGED): here a window of this program, told that its screen
+// is at 144 dots per inch, and then at 96 again.
+TEST(WindowScalingTest, LaysItselfOutAnewOnAScreenOfAnotherResolution)
+{
+    const ScratchFolder folder;
+    const auto writer = makeSystemIncludeWriter();
+    winui::Form1 form(::GetModuleHandleW(nullptr), IncludeFolder{*writer, folder.utf8Path()}, L"Kelvara",
+                      L"Kelvara for LED and LCD Projects");
+    ASSERT_NE(form.handle(), nullptr);
+    const HWND panel = ::GetDlgItem(form.handle(), winui::kPanelId);
+    const auto placeOf = [panel](const char* name) {
+        return rectIn(::GetDlgItem(panel, winui::controlId(name)), panel);
+    };
+    // The place the system suggests for the window on the new screen.
+    const auto tell = [&form](UINT dpi) {
+        const auto style = static_cast<DWORD>(::GetWindowLongW(form.handle(), GWL_STYLE));
+        RECT suggested{100, 100, 100 + ::MulDiv(427, static_cast<int>(dpi), 96),
+                       100 + ::MulDiv(339, static_cast<int>(dpi), 96)};
+        ::AdjustWindowRectExForDpi(&suggested, style, FALSE, 0, dpi);
+        ::SendMessageW(form.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+        return suggested;
+    };
+    for (const UINT dpi : {144u, 96u}) {
+        const RECT suggested = tell(dpi);
+        const auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, static_cast<int>(dpi), 96); };
+        for (const auto& row : test::kControlRows) {
+            if (row.kind == ControlKind::ComboBox)
+                continue; // its height follows its font (LayoutScaledAtOneHundredFortyFourDotsPerInch)
+            const RECT place = placeOf(row.name);
+            EXPECT_EQ(place.left, scaled(row.geometry.x)) << row.name << " at " << dpi;
+            EXPECT_EQ(place.top, scaled(row.geometry.y)) << row.name << " at " << dpi;
+            EXPECT_EQ(widthOf(place), scaled(row.geometry.width)) << row.name << " at " << dpi;
+            EXPECT_EQ(heightOf(place), scaled(row.geometry.height)) << row.name << " at " << dpi;
+        }
+        for (const auto& row : test::kAttachedLabelRows) {
+            const RECT field = placeOf(row.field);
+            const RECT label = placeOf(row.label);
+            if (row.left)
+                EXPECT_EQ(label.right, field.left - scaled(row.spacing)) << row.label << " at " << dpi;
+            else
+                EXPECT_EQ(label.bottom, field.top - scaled(row.spacing)) << row.label << " at " << dpi;
+        }
+        // The window takes the place suggested, the panel its scaled size.
+        const RECT outer = rectIn(form.handle(), nullptr);
+        EXPECT_TRUE(::EqualRect(&outer, &suggested)) << dpi;
+        const RECT panelPlace = rectIn(panel, form.handle());
+        EXPECT_EQ(widthOf(panelPlace), scaled(425)) << dpi;
+        EXPECT_EQ(heightOf(panelPlace), scaled(337)) << dpi;
+    }
 }
 
 // The cursor the window shows over all of its controls: the last one set in
