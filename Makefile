@@ -114,24 +114,25 @@ fuzz-build: setup
 fuzz: fuzz-build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
-# build-windows/kelvara-cli.exe, cross-built for 64-bit Windows and linked
-# statically, packed with its README into
-# build-windows/kelvara-cli-<version>-windows-x86_64.zip.
-# The build machine's document makers, built inside it (cmake/HostTools.cmake),
-# take as many jobs.
+# build-windows/kelvara-cli.exe and the window build-windows/Kelvara.exe,
+# cross-built for 64-bit Windows and linked statically, packed with their
+# README and the companion's PowerShell completion into
+# build-windows/kelvara-<version>-windows-x86_64.zip. The build machine's
+# document makers, built inside it (cmake/HostTools.cmake), take as many jobs.
 windows: setup
 	$(call configure,windows,build-windows)
 	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build --preset windows -j$(JOBS)
 
-# Under wine, without a display (see scripts/test-windows.sh): the Windows
-# code's own tests, then the companion's tests, built for Linux, against the
-# Windows kelvara-cli.exe.
+# Under wine (see scripts/test-windows.sh): the Windows code's own tests, then
+# the companion's tests, built for Linux, against the Windows kelvara-cli.exe,
+# without a display, and beside them the window's tests against Kelvara.exe on
+# a virtual screen (Xvfb).
 test-windows: windows
-	cmake --build --preset windows -j$(JOBS) --target kelvara_windows_tests
+	cmake --build --preset windows -j$(JOBS) --target kelvara_windows_tests kelvara_window_tests
 	$(call configure,$(PRESET),build)
 	cmake --build --preset $(PRESET) -j$(JOBS) --target kelvara_cli_tests
 	@bash scripts/test-windows.sh build-windows/kelvara_windows_tests.exe build-windows/kelvara-cli.exe \
-	  build/tests/kelvara_cli_tests
+	  build/tests/kelvara_cli_tests build-windows/kelvara_window_tests.exe
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

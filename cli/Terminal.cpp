@@ -6,9 +6,9 @@
 #include <csignal>
 
 #ifdef _WIN32
+#include "process/WindowsConsole.h"
 #include "text/WideText.h"
 
-#include <algorithm>
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
@@ -99,22 +99,7 @@ namespace {
 HANDLE consoleOf(std::FILE* stream)
 {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
-}
-
-bool writeConsole(HANDLE console, std::string_view text)
-{
-    const std::wstring wide = toUtf16(text);
-    constexpr std::size_t kChunk = 16384;
-    for (std::size_t done = 0; done < wide.size();) {
-        const auto chunk = static_cast<DWORD>(std::min(wide.size() - done, kChunk));
-        DWORD written = 0;
-        if (::WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) == 0 || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return isConsole(handle) ? handle : nullptr;
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 # Installs, from Debian's packages, whatever the build, the tests (the shells
 # whose completions they try among them), the benchmarks,
 # the fuzzers, the package checks, the arm64 cross build (its compiler and
-# runtime libraries, qemu-user to run it), the Windows companion (cross
-# compiler, wine to test it, zip to pack it) and the check of the gate routines
-# (gputils' assembler gpasm, the simulator gpsim) need and the machine does not
-# have yet; then makes sure the comma-locale used by the tests exists. Safe to
-# run again: it installs nothing that is already there, and then asks dpkg only
-# once.
+# runtime libraries, qemu-user to run it), the Windows programs (cross
+# compiler, wine and its fonts to test them, zip to pack them) and the check of
+# the gate routines (gputils' assembler gpasm, the simulator gpsim) need and
+# the machine does not have yet; then makes sure the comma-locale used by the
+# tests exists. Safe to run again: it installs nothing that is already there,
+# and then asks dpkg only once.
 set -euo pipefail
 
 packages=(
@@ -22,7 +22,7 @@ packages=(
   bash-completion zsh fish
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils
   g++-aarch64-linux-gnu qemu-user
-  g++-mingw-w64-x86-64-posix wine wine64 zip
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip
   emscripten chromium chromium-driver python3-selenium
   gputils gpsim
 )

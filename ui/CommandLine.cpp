@@ -1,5 +1,6 @@
 #include "ui/CommandLine.h"
 
+#include "form/FormRules.h"
 #include "process/FolderCheck.h"
 #include "ui/WindowOptions.h"
 
@@ -126,14 +127,8 @@ bool displayMayExist(const QStringList& arguments, const std::function<QByteArra
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): in the caption's order
 QString captionWithFolder(const QString& caption, const QString& folder, const QString& home)
 {
-    QString shown = folder;
-    if (!home.isEmpty() && home != QLatin1String("/")) {
-        if (folder == home)
-            shown = QStringLiteral("~");
-        else if (folder.startsWith(home + QLatin1Char('/')))
-            shown = QLatin1Char('~') + folder.mid(home.size());
-    }
-    return caption + QStringLiteral(" \u2014 ") + shown;
+    return QString::fromStdString(
+        kelvara::captionWithFolder(caption.toStdString(), folder.toStdString(), home.toStdString()));
 }
 
 } // namespace kelvara

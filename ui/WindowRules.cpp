@@ -6,31 +6,24 @@ namespace kelvara {
 
 namespace {
 
-// Division that rounds towards minus infinity, also for a label taller than its field.
-int floorHalf(int value)
+FormRect formRect(const QRect& rect)
 {
-    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 } // namespace
 
 QRect attachedLabelRect(const QRect& field, const QSize& label, LabelPosition position, int spacing)
 {
-    switch (position) {
-    case LabelPosition::Above:
-        return {QPoint(field.x(), field.y() - label.height() - spacing), label};
-    case LabelPosition::Left:
-        return {QPoint(field.x() - label.width() - spacing,
-                       field.y() + floorHalf(field.height() - label.height())),
-                label};
-    }
-    return {};
+    const FormRect placed =
+        attachedLabelRect(formRect(field), FormSize{label.width(), label.height()}, position, spacing);
+    return {placed.x, placed.y, placed.width, placed.height};
 }
 
 QPoint centredTopLeft(const QRect& area, const QSize& size)
 {
-    return {area.x() + floorHalf(area.width() - size.width()),
-            area.y() + floorHalf(area.height() - size.height())};
+    const FormPoint corner = centredTopLeft(formRect(area), FormSize{size.width(), size.height()});
+    return {corner.x, corner.y};
 }
 
 QString predividerTextFor(int position)
@@ -41,9 +34,7 @@ QString predividerTextFor(int position)
 
 int selectedPosition(int currentIndex, const QString& currentText, const QString& itemText)
 {
-    if (currentIndex < 0 || currentText != itemText)
-        return -1;
-    return currentIndex;
+    return selectedPosition(currentIndex, currentText.toStdString(), itemText.toStdString());
 }
 
 } // namespace kelvara

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form/FormRules.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -7,17 +9,12 @@
 
 namespace kelvara {
 
-// Where the caption label of a labelled edit goes.
-enum class LabelPosition { Above, Left };
+// The rules of form/FormRules.h in Qt's types.
 
-// The label's rectangle next to its field. Above: left-aligned with the field,
-// its bottom `spacing` pixels above the field's top. Left: ending `spacing`
-// pixels left of the field, centred vertically on it, half the height difference
-// rounded down.
+// The label's rectangle next to its field (attachedLabelRect of form/FormRules.h).
 QRect attachedLabelRect(const QRect& field, const QSize& label, LabelPosition position, int spacing);
 
-// The top-left corner that puts a rectangle of `size` in the middle of `area`
-// (odd remainders rounded down).
+// The top-left corner that puts a rectangle of `size` in the middle of `area`.
 QPoint centredTopLeft(const QRect& area, const QSize& size);
 
 // The predivider text that choosing a project sets: "256", "64" and "128" for the

@@ -2,6 +2,7 @@
 // the project chosen from the list, the button clicked; then the result
 // fields, the boxes in their order, the cursor and the include files written
 // into a scratch working directory. Also Close, re-entry and the locale.
+#include "tests/support/WindowTable.h"
 #include "tests/ui/UiTestSupport.h"
 #include "text/DecimalSeparator.h"
 #include "ui/Startup.h"
@@ -267,10 +268,14 @@ void CalculatePressTest::fileBlockedByADirectory_data()
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QStringList>("written"); // the files written before the failure, and taken back
 
-    QTest::newRow("iftable.inc") << "iftable.inc" << kNoResults << QStringList{};
-    QTest::newRow("t1234led.inc") << "t1234led.inc" << kNoResults << QStringList{"iftable.inc"};
-    QTest::newRow("z4led.inc") << "z4led.inc" << QStringList{"161", "175", "49", "", "1"}
-                               << QStringList{"iftable.inc", "t1234led.inc"};
+    const auto strings = [](const std::vector<std::string>& texts) {
+        QStringList list;
+        for (const std::string& text : texts)
+            list << QString::fromStdString(text);
+        return list;
+    };
+    for (const auto& row : test::kBlockedFileRows)
+        QTest::newRow(row.blocked) << row.blocked << strings(row.results) << strings(row.written);
 }
 
 void CalculatePressTest::fileBlockedByADirectory()

@@ -2,6 +2,7 @@
 // its initial contents, the tab order and the project choice with the
 // predivider it sets. Real widgets on the offscreen platform.
 #include "projects/Projects.h"
+#include "tests/support/WindowTable.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Startup.h"
 #include "ui/Tform1.h"
@@ -25,6 +26,24 @@ using namespace kelvara;
 using namespace kelvara::uitest;
 
 namespace {
+
+QRect qrect(const test::PixelRect& rect)
+{
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+QString qtClass(test::ControlKind kind)
+{
+    switch (kind) {
+    case test::ControlKind::ComboBox:
+        return QStringLiteral("QComboBox");
+    case test::ControlKind::Edit:
+        return QStringLiteral("QLineEdit");
+    case test::ControlKind::Button:
+        return QStringLiteral("QPushButton");
+    }
+    return {};
+}
 
 QString itemText(int position)
 {
@@ -108,25 +127,9 @@ void FormWindowTest::controls_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("pixelSize");
 
-    const QString edit = QStringLiteral("QLineEdit");
-    QTest::newRow("cmbSelect") << "cmbSelect"
-                               << "QComboBox" << QRect(8, 24, 409, 21) << false << 11;
-    QTest::newRow("edtXtal") << "edtXtal" << edit << QRect(128, 72, 89, 21) << false << 11;
-    QTest::newRow("edtIF") << "edtIF" << edit << QRect(232, 72, 89, 21) << false << 11;
-    QTest::newRow("edtObserved") << "edtObserved" << edit << QRect(128, 120, 89, 21) << false << 11;
-    QTest::newRow("edtExpected") << "edtExpected" << edit << QRect(232, 120, 89, 21) << false << 11;
-    QTest::newRow("edtObservedU") << "edtObservedU" << edit << QRect(128, 168, 89, 21) << false << 11;
-    QTest::newRow("edtExpectedU") << "edtExpectedU" << edit << QRect(232, 168, 89, 21) << false << 11;
-    QTest::newRow("lbledtDivide") << "lbledtDivide" << edit << QRect(232, 200, 89, 21) << false << 11;
-    QTest::newRow("ledtT1") << "ledtT1" << edit << QRect(48, 264, 65, 21) << true << 11;
-    QTest::newRow("ledtT2") << "ledtT2" << edit << QRect(120, 264, 65, 21) << true << 11;
-    QTest::newRow("ledtT3") << "ledtT3" << edit << QRect(192, 264, 65, 21) << true << 11;
-    QTest::newRow("ledtT4") << "ledtT4" << edit << QRect(264, 264, 65, 21) << true << 11;
-    QTest::newRow("ledtZ") << "ledtZ" << edit << QRect(336, 264, 65, 21) << true << 11;
-    QTest::newRow("btnCalculate") << "btnCalculate"
-                                  << "QPushButton" << QRect(120, 296, 105, 25) << true << 12;
-    QTest::newRow("btnClose") << "btnClose"
-                              << "QPushButton" << QRect(232, 296, 105, 25) << true << 12;
+    for (const auto& row : test::kControlRows)
+        QTest::newRow(row.name) << row.name << qtClass(row.kind) << qrect(row.geometry) << row.bold
+                                << row.pixelSize;
 }
 
 void FormWindowTest::controls()
@@ -162,28 +165,8 @@ void FormWindowTest::plainLabels_data()
     QTest::addColumn<QRect>("drawn"); // as laid out with the original face
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("lblSelect") << "lblSelect"
-                               << "Project / timing formula:" << QRect(8, 8, 137, 13) << true;
-    QTest::newRow("Label5") << "Label5"
-                            << "Version 20081215" << QRect(328, 8, 86, 13) << false;
-    QTest::newRow("lblXtal") << "lblXtal"
-                             << "Xtal [MHz]:" << QRect(128, 52, 64, 13) << true;
-    QTest::newRow("lblIF") << "lblIF"
-                           << "IF [MHz]:" << QRect(232, 52, 53, 13) << true;
-    QTest::newRow("lblObserved") << "lblObserved"
-                                 << "Observed:" << QRect(128, 100, 59, 13) << true;
-    QTest::newRow("lblExpected") << "lblExpected"
-                                 << "Expected:" << QRect(232, 100, 58, 13) << true;
-    QTest::newRow("Label3") << "Label3"
-                            << "VHF:" << QRect(88, 124, 29, 13) << true;
-    QTest::newRow("Label2") << "Label2"
-                            << "Observed:" << QRect(128, 148, 59, 13) << true;
-    QTest::newRow("Label1") << "Label1"
-                            << "Expected:" << QRect(232, 148, 58, 13) << true;
-    QTest::newRow("Label4") << "Label4"
-                            << "UHF:" << QRect(88, 172, 30, 13) << true;
-    QTest::newRow("lblResult") << "lblResult"
-                               << "Timing parameters:" << QRect(136, 232, 108, 13) << true;
+    for (const auto& row : test::kLabelRows)
+        QTest::newRow(row.name) << row.name << row.text << qrect(row.drawn) << row.bold;
 }
 
 void FormWindowTest::plainLabels()
@@ -218,24 +201,9 @@ void FormWindowTest::attachedLabels_data()
     QTest::addColumn<QSize>("drawn");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("lbledtDivide") << "lbledtDivide"
-                                  << "lbledtDivideLabel"
-                                  << "Predivider ratio:" << true << 15 << QSize(73, 13) << false;
-    QTest::newRow("ledtT1") << "ledtT1"
-                            << "ledtT1Label"
-                            << "T1:" << false << 3 << QSize(20, 13) << true;
-    QTest::newRow("ledtT2") << "ledtT2"
-                            << "ledtT2Label"
-                            << "T2:" << false << 3 << QSize(20, 13) << true;
-    QTest::newRow("ledtT3") << "ledtT3"
-                            << "ledtT3Label"
-                            << "T3:" << false << 3 << QSize(20, 13) << true;
-    QTest::newRow("ledtT4") << "ledtT4"
-                            << "ledtT4Label"
-                            << "T4:" << false << 3 << QSize(20, 13) << true;
-    QTest::newRow("ledtZ") << "ledtZ"
-                           << "ledtZLabel"
-                           << "Z:" << false << 3 << QSize(13, 13) << true;
+    for (const auto& row : test::kAttachedLabelRows)
+        QTest::newRow(row.field) << row.field << row.label << row.text << row.left << row.spacing
+                                 << QSize(row.drawnWidth, row.drawnHeight) << row.bold;
 }
 
 void FormWindowTest::attachedLabels()
@@ -325,30 +293,8 @@ void FormWindowTest::initialContents_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("edtXtal") << "edtXtal"
-                             << "10";
-    QTest::newRow("edtIF") << "edtIF"
-                           << "10";
-    QTest::newRow("edtObserved") << "edtObserved"
-                                 << "1000000";
-    QTest::newRow("edtExpected") << "edtExpected"
-                                 << "1000000";
-    QTest::newRow("edtObservedU") << "edtObservedU"
-                                  << "1000000";
-    QTest::newRow("edtExpectedU") << "edtExpectedU"
-                                  << "1000000";
-    QTest::newRow("lbledtDivide") << "lbledtDivide"
-                                  << "1";
-    QTest::newRow("ledtT1") << "ledtT1"
-                            << "";
-    QTest::newRow("ledtT2") << "ledtT2"
-                            << "";
-    QTest::newRow("ledtT3") << "ledtT3"
-                            << "";
-    QTest::newRow("ledtT4") << "ledtT4"
-                            << "";
-    QTest::newRow("ledtZ") << "ledtZ"
-                           << "";
+    for (const auto& row : test::kInitialTextRows)
+        QTest::newRow(row.field) << row.field << row.text;
 }
 
 void FormWindowTest::initialContents()
@@ -386,9 +332,9 @@ void FormWindowTest::comboBoxList()
 
 void FormWindowTest::tabOrder()
 {
-    const QStringList order = {"ledtT2",       "btnCalculate", "btnClose",    "cmbSelect",    "edtExpected",
-                               "edtExpectedU", "edtIF",        "edtObserved", "edtObservedU", "edtXtal",
-                               "lbledtDivide", "ledtT1",       "ledtT3",      "ledtT4",       "ledtZ"};
+    QStringList order;
+    for (const std::string& name : test::kTabOrder)
+        order << QString::fromStdString(name);
     QStringList seen = {namedOwner(QApplication::focusWidget())};
     for (int i = 0; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -397,7 +343,7 @@ void FormWindowTest::tabOrder()
     QCOMPARE(seen, order + QStringList{"ledtT2"});
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(namedOwner(QApplication::focusWidget()), QStringLiteral("ledtZ"));
+    QCOMPARE(namedOwner(QApplication::focusWidget()), order.back());
 }
 
 void FormWindowTest::captionsNameTheFields_data()
@@ -405,32 +351,8 @@ void FormWindowTest::captionsNameTheFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("cmbSelect") << "cmbSelect"
-                               << "Project / timing formula:";
-    QTest::newRow("edtXtal") << "edtXtal"
-                             << "Xtal [MHz]:";
-    QTest::newRow("edtIF") << "edtIF"
-                           << "IF [MHz]:";
-    QTest::newRow("edtObserved") << "edtObserved"
-                                 << "Observed:";
-    QTest::newRow("edtExpected") << "edtExpected"
-                                 << "Expected:";
-    QTest::newRow("edtObservedU") << "edtObservedU"
-                                  << "Observed:";
-    QTest::newRow("edtExpectedU") << "edtExpectedU"
-                                  << "Expected:";
-    QTest::newRow("lbledtDivide") << "lbledtDivide"
-                                  << "Predivider ratio:";
-    QTest::newRow("ledtT1") << "ledtT1"
-                            << "T1:";
-    QTest::newRow("ledtT2") << "ledtT2"
-                            << "T2:";
-    QTest::newRow("ledtT3") << "ledtT3"
-                            << "T3:";
-    QTest::newRow("ledtT4") << "ledtT4"
-                            << "T4:";
-    QTest::newRow("ledtZ") << "ledtZ"
-                           << "Z:";
+    for (const auto& row : test::kCaptionRows)
+        QTest::newRow(row.field) << row.field << row.caption;
 }
 
 void FormWindowTest::captionsNameTheFields()
@@ -530,24 +452,12 @@ void FormWindowTest::projectChoice_data()
         QTest::addRow("choose item %d", i) << QStringList{QStringLiteral("choose %1").arg(i)}
                                            << QString::fromUtf8(project.predividerText) << i;
     }
-    QTest::newRow("VhfUhf64 then LedN") << QStringList{"choose 2", "choose 8"} << "1" << 8;
-    QTest::newRow("LedN then VhfUhf128") << QStringList{"choose 8", "choose 3"} << "128" << 3;
-    QTest::newRow("typed predivider stays") << QStringList{"choose 1", "divide 77", "reading 5"} << "77" << 1;
-    QTest::newRow("next choice replaces a typed predivider")
-        << QStringList{"divide 77", "choose 3"} << "128" << 3;
-    QTest::newRow("choosing the same item again replaces it")
-        << QStringList{"choose 8", "divide 42", "choose 8"} << "1" << 8;
-    QTest::newRow("typed combo text selects nothing") << QStringList{"choose 2", "combo xyz"} << "1" << -1;
-    QTest::newRow("emptied combo text") << QStringList{"choose 1", "combo "} << "1" << -1;
-    QTest::newRow("the item chosen again after typing")
-        << QStringList{"choose 1", "combo x", "choose 1"} << "256" << 1;
-    QTest::newRow("Enter on unknown text adds no item")
-        << QStringList{"choose 2", "combo my own project", "enter"} << "1" << -1;
-    QTest::newRow("Enter on an item's text chooses it")
-        << QStringList{"combo " + itemText(3), "enter"} << "128" << 3;
-    QTest::newRow("Down key chooses the next item") << QStringList{"down"} << "256" << 1;
-    QTest::newRow("Down key twice") << QStringList{"down", "down"} << "64" << 2;
-    QTest::newRow("program's selection raises nothing") << QStringList{"divide 77", "program 5"} << "77" << 5;
+    for (const auto& row : test::projectChoiceRows(itemText(3).toStdString())) {
+        QStringList steps;
+        for (const std::string& step : row.steps)
+            steps << QString::fromStdString(step);
+        QTest::newRow(row.name.c_str()) << steps << QString::fromStdString(row.predivider) << row.selected;
+    }
 }
 
 void FormWindowTest::projectChoice()
@@ -595,11 +505,8 @@ void FormWindowTest::projectChoice()
 void FormWindowTest::editingAReadingChangesNoOtherField_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::newRow("edtObserved") << "edtObserved";
-    QTest::newRow("edtExpected") << "edtExpected";
-    QTest::newRow("edtObservedU") << "edtObservedU";
-    QTest::newRow("edtExpectedU") << "edtExpectedU";
-    QTest::newRow("result field ledtT1") << "ledtT1";
+    for (const auto& row : test::kQuietFieldRows)
+        QTest::newRow(row.name) << row.field;
 }
 
 void FormWindowTest::editingAReadingChangesNoOtherField()
