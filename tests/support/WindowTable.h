@@ -206,9 +206,9 @@ inline const std::vector<QuietFieldRow> kQuietFieldRows = {
 // A folder where an include file should go: the window's press with the
 // initial contents (All LED at 10 MHz) ends with the error box "File access
 // denied."; the result fields as the failed step left them (T1, T2, T3, T4, Z)
-// and the files written before it.
+// and the files written before it, which the press takes back with its error.
 struct BlockedFileRow {
-    const char* blocked;
+    const char* blocked; // a folder in its place
     std::vector<std::string> results;
     std::vector<std::string> written;
 };

@@ -67,8 +67,11 @@ TEST_P(BlockedFileTest, ErrorBoxThenAUsableWindow)
     EXPECT_EQ(boxes.front().caption, L"Kelvara");
     EXPECT_EQ(boxes.front().text, test::inErrorBox(test::kFileAccessDenied));
     EXPECT_EQ(resultFields(window), row.results);
+    // The press wrote them, and put the folder back before its error box.
+    EXPECT_EQ(boxes.front().files, std::vector<std::string>{row.blocked});
     for (const std::string& name : row.written)
-        EXPECT_GT(folder.read(name).value_or("").size(), 0u) << name;
+        EXPECT_FALSE(folder.read(name)) << name;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{row.blocked});
     EXPECT_EQ(::GetFileAttributesW(folder.pathOf(row.blocked).c_str()) & FILE_ATTRIBUTE_DIRECTORY,
               static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
 

@@ -9,7 +9,7 @@
 
 #include "output/MemoryIncludeWriter.h"
 #include "press/InputFields.h"
-#include "press/PressRecord.h"
+#include "press/CalculateCommand.h"
 #include "projects/Projects.h"
 #include "tests/core/InputTable.h"
 #include "tests/core/RunTable.h"
@@ -49,14 +49,15 @@ std::vector<std::vector<std::string>> filesAtEachBox(const std::map<InputField, 
                                                      int project, char32_t separator)
 {
     MemoryIncludeWriter memory;
-    PressRecorder recorder(fields, project, &memory);
-    recorder.press(PressEnvironment{separator, IncludeFolder{memory, ""}});
+    FieldTexts texts;
+    for (const auto& [field, text] : fields)
+        texts[field] = text;
+    const PressOutcome outcome = runPress(texts, project, PressEnvironment{separator, IncludeFolder{memory, ""}});
     std::vector<std::vector<std::string>> atBoxes;
     std::vector<std::string> written;
-    for (const PressStep& step : recorder.record().steps) {
-        if (step.kind == PressStep::Kind::File &&
-            std::find(written.begin(), written.end(), step.text) == written.end())
-            written.push_back(step.text);
+    for (const PressStep& step : outcome.steps) {
+        if (step.kind == PressStep::Kind::File)
+            written.push_back(outcome.files[step.index].name);
         if (step.kind == PressStep::Kind::Information) {
             auto sorted = written;
             std::sort(sorted.begin(), sorted.end());
@@ -170,7 +171,8 @@ TEST_P(RunRowTest, ShowsAndWritesWhatTheCoresPressDoes)
                                                          {InputField::Expected, c.expectedVhf},
                                                          {InputField::ExpectedU, c.expectedUhf},
                                                          {InputField::IF, c.ifText}});
-    fields[InputField::Divide] = window().text("lbledtDivide");
+    // The row's own predivider (LED:N's), or the one choosing the project set.
+    fields[InputField::Divide] = c.divide.empty() ? window().text("lbledtDivide") : c.divide;
     for (const auto& [field, text] : fields)
         window().setText(editOf(field), text);
 
