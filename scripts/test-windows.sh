@@ -127,10 +127,18 @@ for ((i = 0; i < shards; ++i)); do
   ) >"$logs/$i" 2>&1 &
   pids+=($!)
 done
-# The gate check in the first prefix, once every shard has its copy of it: it
-# switches no settings.
-/usr/bin/python3 tests/firmware/run_gates.py --press-table "$(dirname "$cli_tests")/kelvara_press_table" \
-  --cli "$exe" --runner wine --jobs 2 >"$logs/gates" 2>&1 &
+# The gate check in a copy of the prefix with a wine server of its own, as a
+# shard has.
+gates_prefix="$WINEPREFIX-gates"
+rm -rf "$gates_prefix"
+cp -a "$WINEPREFIX" "$gates_prefix"
+(
+  export WINEPREFIX="$gates_prefix"
+  wineserver --persistent
+  trap 'wineserver --kill' EXIT
+  /usr/bin/python3 tests/firmware/run_gates.py --press-table "$(dirname "$cli_tests")/kelvara_press_table" \
+    --cli "$exe" --runner wine --jobs 2
+) >"$logs/gates" 2>&1 &
 gates=$!
 failed=0
 for ((i = 0; i < shards; ++i)); do
@@ -143,6 +151,7 @@ gates_failed=0
 wait $gates || gates_failed=1
 echo "test-windows: the gate routines on kelvara-cli.exe's files:"
 cat "$logs/gates"
+rm -rf "$gates_prefix"
 rm -rf "$logs"
 window_failed=0
 wait $window_pid || window_failed=1
