@@ -29,6 +29,12 @@ for dll in $imports; do
   esac
 done
 
+# Without its preloader wine64 fails to start now and then (see scripts/setup.sh).
+if [ ! -x /usr/lib/wine/wine64-preloader ]; then
+  echo "test-windows: wine64-preloader is missing (make setup installs it)" >&2
+  exit 1
+fi
+
 export WINEPREFIX="$PWD/build-windows/wine"
 export WINEARCH=win64 WINEDEBUG=-all
 # No .NET or browser engine: wine would offer to download them.
