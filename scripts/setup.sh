@@ -22,7 +22,13 @@ packages=(
   bash-completion zsh fish
   dpkg-dev file lintian appstream desktop-file-utils xdg-utils
   g++-aarch64-linux-gnu qemu-user
-  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine zip
+  # wine64-preloader, which wine64 only suggests: without it wine64 starts as an
+  # ordinary program whose heap the kernel may place anywhere in the gigabyte
+  # after it, now and then over the page where wine maps Windows' shared user
+  # data (0x7ffe0000), and that start fails ("failed to map the shared user
+  # data", exit status 1). The preloader reserves Windows' fixed addresses
+  # before anything else is loaded.
+  g++-mingw-w64-x86-64-posix wine wine64 wine64-preloader fonts-wine zip
   emscripten chromium chromium-driver python3-selenium
   gputils gpsim
 )

@@ -48,6 +48,12 @@ headers=$(x86_64-w64-mingw32-objdump -p "$window_exe")
 [[ $headers == *"(Windows GUI)"* ]] ||
   { echo "test-windows: $(basename "$window_exe") is not a window program" >&2; exit 1; }
 
+# Without its preloader wine64 fails to start now and then (see scripts/setup.sh).
+if [ ! -x /usr/lib/wine/wine64-preloader ]; then
+  echo "test-windows: wine64-preloader is missing (make setup installs it)" >&2
+  exit 1
+fi
+
 export WINEPREFIX="$PWD/build-windows/wine"
 export WINEARCH=win64 WINEDEBUG=-all
 # No .NET or browser engine: wine would offer to download them.

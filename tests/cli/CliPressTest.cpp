@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -425,6 +427,47 @@ struct CliTurnCase {
 
 class CliFolderTurns : public testing::TestWithParam<CliTurnCase> {};
 
+// An unnamed temporary file that a forked press writes what it printed to and
+// the test reads afterwards.
+class PressLog {
+  public:
+    PressLog() : file_(std::tmpfile()) {}
+    ~PressLog()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    PressLog(const PressLog&) = delete;
+    PressLog& operator=(const PressLog&) = delete;
+
+    void write(const std::string& text) const
+    {
+        if (file_ == nullptr)
+            return;
+        for (std::size_t sent = 0; sent < text.size();) {
+            const ssize_t n =
+                ::pwrite(::fileno(file_), text.data() + sent, text.size() - sent, static_cast<off_t>(sent));
+            if (n <= 0)
+                return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    std::string text() const
+    {
+        if (file_ == nullptr)
+            return "<no log>";
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t n;
+             (n = ::pread(::fileno(file_), buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        return bytes;
+    }
+
+  private:
+    std::FILE* file_;
+};
+
 TEST_P(CliFolderTurns, PressesAtOnceLeaveTheWholeSetOfOnePress)
 {
     constexpr int kPresses = 4;
@@ -448,21 +491,40 @@ TEST_P(CliFolderTurns, PressesAtOnceLeaveTheWholeSetOfOnePress)
     }
     int mixed = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const std::vector<int> statuses = test::runAtOnce(kPresses, [linked](int i) {
+        // Each press runs in a child of its own, which tells what the press
+        // printed through a file made before the fork.
+        std::vector<PressLog> logs(kPresses);
+        const std::vector<int> statuses = test::runAtOnce(kPresses, [linked, &logs](int i) {
             std::vector<std::string> arguments{"--project=0", "--xtal=" + std::to_string(4 + i)};
             if (linked)
                 arguments.insert(arguments.end(), {"--dir", "f" + std::to_string(i)});
-            return test::runCli(arguments).status;
+            try {
+                const test::CliRun run = test::runCli(arguments);
+                logs[i].write("stdout:\n" + run.out + "stderr:\n" + run.err);
+                return run.status;
+            } catch (const std::exception& error) {
+                // Not out of the child: the test framework would go on there.
+                logs[i].write(std::string("not run: ") + error.what() + "\n");
+                return 98;
+            }
         });
         ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kPresses));
-        for (const int status : statuses)
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": " << status;
+        std::string printed;
+        for (int i = 0; i < kPresses; ++i)
+            printed += "press " + std::to_string(i) + " " + logs[i].text();
+        for (int i = 0; i < kPresses; ++i)
+            EXPECT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)
+                << "round " << round << ", press " << i << ": "
+                << (WIFEXITED(statuses[i]) ? "exit status " + std::to_string(WEXITSTATUS(statuses[i]))
+                                           : "wait status " + std::to_string(statuses[i]))
+                << "\n"
+                << logs[i].text();
         std::map<std::string, std::string> found;
         for (const auto& name : test::directoryEntries(shared))
             found[name] = test::readFile(shared + "/" + name).value_or("<unreadable>");
         if (std::count(sets.begin(), sets.end(), found) == 0) {
             ++mixed;
-            ADD_FAILURE() << "round " << round << ": the folder holds no one press's set";
+            ADD_FAILURE() << "round " << round << ": the folder holds no one press's set\n" << printed;
         }
     }
     EXPECT_EQ(mixed, 0);
