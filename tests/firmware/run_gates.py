@@ -130,10 +130,17 @@ def cycles_of(family, formula, k):
 
 
 def run(command, cwd, timeout=60):
-    try:
-        return subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise Failure(f'{" ".join(command)} did not end in {timeout} s')
+    """Runs the command to its end; its output goes through files, not pipes: the
+    first program wine starts in a prefix leaves wine's own services running
+    with its output open, and a pipe would not end before they did."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        try:
+            done = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'{" ".join(command)} did not end in {timeout} s')
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, done.returncode, out.read(), err.read())
 
 
 def press(args, project_name, fields, folder):
