@@ -383,8 +383,8 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
         return text;
     }());
     // Counts are plain digits, whatever the locale.
-    const auto grouped = [](std::size_t n) { return std::to_string(n); };
-    const std::string of = " of " + grouped(rows.crystals.size()) + " crystals\n";
+    const auto digits = [](std::size_t n) { return std::to_string(n); };
+    const std::string of = " of " + digits(rows.crystals.size()) + " crystals\n";
     std::string summary;
     for (const auto& pass : passes) {
         std::size_t noSolution = 0;
@@ -397,7 +397,7 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
         const auto closeBand = [&] {
             if (inBand != 0)
                 bands += pass + " " + first + (last == first ? "" : " .. " + last) +
-                         " MHz: " + grouped(inBand) + of;
+                         " MHz: " + digits(inBand) + of;
             inBand = 0;
         };
         for (const auto& crystal : rows.crystals) {
@@ -421,11 +421,11 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
                 ++noSolution;
         }
         closeBand();
-        summary += bands + pass + " no solution: " + grouped(noSolution) + of;
+        summary += bands + pass + " no solution: " + digits(noSolution) + of;
         for (const auto& [error, count] : errors)
-            summary += pass + " error " + error + ": " + grouped(count) + of;
+            summary += pass + " error " + error + ": " + digits(count) + of;
         if (notSearched != 0)
-            summary += pass + " not searched: " + grouped(notSearched) + of;
+            summary += pass + " not searched: " + digits(notSearched) + of;
     }
     // Then the runs of crystals where every pass has constants, and how many
     // crystals those are.
@@ -435,8 +435,8 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
     std::size_t everyPass = 0;
     const auto closeBand = [&] {
         if (inBand != 0)
-            summary += "every pass " + first + (last == first ? "" : " .. " + last) +
-                       " MHz: " + grouped(inBand) + of;
+            summary +=
+                "every pass " + first + (last == first ? "" : " .. " + last) + " MHz: " + digits(inBand) + of;
         inBand = 0;
     };
     for (const auto& crystal : rows.crystals) {
@@ -454,7 +454,7 @@ std::string summaryOf(const std::vector<std::string>& table, const std::vector<s
         ++everyPass;
     }
     closeBand();
-    return summary + "every pass with constants: " + grouped(everyPass) + of;
+    return summary + "every pass with constants: " + digits(everyPass) + of;
 }
 
 TEST_P(CliTableFormatTest, SummaryIsTheBandsOfTheTextTable)

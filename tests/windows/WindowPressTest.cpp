@@ -8,8 +8,8 @@
 // and the keys that press or do not.
 
 #include "output/MemoryIncludeWriter.h"
-#include "press/InputFields.h"
 #include "press/CalculateCommand.h"
+#include "press/InputFields.h"
 #include "projects/Projects.h"
 #include "tests/core/InputTable.h"
 #include "tests/core/RunTable.h"
@@ -52,7 +52,8 @@ std::vector<std::vector<std::string>> filesAtEachBox(const std::map<InputField, 
     FieldTexts texts;
     for (const auto& [field, text] : fields)
         texts[field] = text;
-    const PressOutcome outcome = runPress(texts, project, PressEnvironment{separator, IncludeFolder{memory, ""}});
+    const PressOutcome outcome =
+        runPress(texts, project, PressEnvironment{separator, IncludeFolder{memory, ""}});
     std::vector<std::vector<std::string>> atBoxes;
     std::vector<std::string> written;
     for (const PressStep& step : outcome.steps) {
