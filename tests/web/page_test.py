@@ -83,6 +83,40 @@ const done = arguments[arguments.length - 1];
 })().catch((error) => done(String(error)));
 '''
 
+# The row's project (-1: no item chosen, as the window's combo box after its
+# text was edited), then its texts, each put in whole with the input event a
+# paste gives.
+FILL = '''
+const [project, fields] = arguments;
+const select = document.getElementById('cmbSelect');
+if (select.selectedIndex !== project) {
+  select.selectedIndex = project;
+  if (project >= 0) {
+    select.dispatchEvent(new Event('input', { bubbles: true }));
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+}
+for (const [id, text] of fields) {
+  const field = document.getElementById(id);
+  field.value = text;
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+}
+'''
+
+# The form as a person sees it; a part the page has hidden is null.
+READ_FORM = '''
+const [fieldIds, resultIds] = arguments;
+const byId = (id) => document.getElementById(id);
+const shown = (id) => byId(id).checkVisibility({ visibilityProperty: true });
+return {
+  fields: fieldIds.map((id) => byId(id).value),
+  results: resultIds.map((id) => byId(id).value),
+  nearest: shown('nearest') ? byId('nearest').textContent : null,
+  calibration: shown('calibration') ? [...byId('calibration').querySelectorAll('p')].map((p) => p.textContent) : null,
+  explanation: shown('explain') ? byId('explain-text').textContent : null,
+};
+'''
+
 READ_FOLDER = '''
 const done = arguments[arguments.length - 1];
 (async () => {
@@ -126,11 +160,19 @@ class Page:
     def field(self, element_id):
         return self.driver.execute_script('return document.getElementById(arguments[0]).value', element_id)
 
+    def form(self):
+        """What the form shows, read in one call to the browser: fields,
+        results, and the nearest crystals, calibration and "How it was found"
+        under them (None when hidden)."""
+        shown = self.driver.execute_script(READ_FORM, list(FIELD_IDS.values()), RESULT_IDS)
+        shown['fields'] = dict(zip(FIELD_IDS, shown['fields']))
+        return shown
+
     def fields(self):
-        return {name: self.field(element_id) for name, element_id in FIELD_IDS.items()}
+        return self.form()['fields']
 
     def results(self):
-        return [self.field(element_id) for element_id in RESULT_IDS]
+        return self.form()['results']
 
     def state(self):
         return self.driver.execute_script('''
@@ -199,29 +241,24 @@ class Page:
     def nearest(self):
         """The line under the results that names the nearest crystals, or None
         when it is hidden."""
-        element = self.element('nearest')
-        return element.get_attribute('textContent') if element.is_displayed() else None
+        return self.form()['nearest']
 
     def calibration(self):
         """The lines under the results that tell what each found pass's
         constants do for the calibration, or None when they are hidden."""
-        element = self.element('calibration')
-        if not element.is_displayed():
-            return None
-        return [p.get_attribute('textContent') for p in element.find_elements(By.TAG_NAME, 'p')]
+        return self.form()['calibration']
 
     def explanation(self):
         """The text of the "How it was found" panel, or None when it is hidden."""
-        if not self.element('explain').is_displayed():
-            return None
-        return self.element('explain-text').get_attribute('textContent')
+        return self.form()['explanation']
 
     def fill(self, row):
         """The row's project and field texts, chosen and typed in that order, as
-        the core's test sets up its window."""
-        self.choose_project(row['project'])
-        for name, text in row['fields'].items():
-            self.set_field(FIELD_IDS[name], text)
+        the core's test sets up its window: the project as a person's choice
+        gives it (input and change, and none when the item is chosen already),
+        each text as a paste, in one call to the browser."""
+        fields = [[FIELD_IDS[name], text] for name, text in row['fields'].items()]
+        self.driver.execute_script(FILL, row['project'] if 0 <= row['project'] < 11 else -1, fields)
 
 
 class PageTest(unittest.TestCase):
@@ -292,15 +329,16 @@ class PressRows(PageTest):
                 if row['error'] is not None:
                     expected.append(('error', row['error']))
                 self.assertEqual(boxes, expected)
+                shown = self.page.form()
                 if row['results'] is not None:
-                    self.assertEqual(self.page.results(), row['results'])
+                    self.assertEqual(shown['results'], row['results'])
                 if row['files'] is not None:
                     self.assertEqual(self.page.folder_files(), row['files'])
                 if row['file_names'] is not None:
                     self.assertEqual(sorted(self.page.folder_files()), sorted(row['file_names']))
-                self.assertEqual(self.page.nearest(), row['nearest'])
-                self.assertEqual(self.page.explanation(), explanation_text(row['explain']))
-                self.assertEqual(self.page.calibration(), calibration_lines(row['explain']))
+                self.assertEqual(shown['nearest'], row['nearest'])
+                self.assertEqual(shown['explanation'], explanation_text(row['explain']))
+                self.assertEqual(shown['calibration'], calibration_lines(row['explain']))
                 checked.append(row['name'])
         skipped = [row['name'] for row in rows if row['project'] > 10]
         self.assertEqual(len(checked) + len(skipped), len(rows))
